@@ -1,0 +1,13 @@
+// The engine's information and error log: one line per message.
+#pragma once
+
+#include <string_view>
+
+namespace platform::Log {
+
+/// Writes an information line.
+void Info(std::string_view message);
+/// Writes an error line.
+void Error(std::string_view message);
+
+}  // namespace platform::Log
