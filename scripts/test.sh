@@ -5,7 +5,7 @@ cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
 jobs=$(nproc 2>/dev/null || echo 2)
-cmake --preset dev -G Ninja
+cmake --preset dev
 cmake --build --preset dev -j "$jobs"
 # Mesa's software renderer keeps driver allocations alive until exit; leak reports there are not ours.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}

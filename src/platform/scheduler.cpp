@@ -8,6 +8,12 @@
 
 namespace platform {
 
+namespace {
+/// Waits end on the first frame within this of their time: frame times are sums of floats, and
+/// five frames of 0.02 s must end a wait of 0.1 s.
+constexpr double kTimeTolerance = 1e-6;
+}  // namespace
+
 Scheduler::~Scheduler() {
     for (Entry& entry : entries_)
         if (entry.handle) entry.handle.destroy();
@@ -120,9 +126,9 @@ bool Scheduler::Ready(const Entry& entry, std::uint64_t frame) const {
         case WaitCondition::Kind::NextFrame:
             return frame > entry.suspendedFrame;
         case WaitCondition::Kind::GameTime:
-            return time_.time >= wait.until;
+            return time_.time + kTimeTolerance >= wait.until;
         case WaitCondition::Kind::RealTime:
-            return time_.realTime >= wait.until;
+            return time_.realTime + kTimeTolerance >= wait.until;
         case WaitCondition::Kind::Completion:
             return !wait.completion || wait.completion->done;
     }
@@ -145,7 +151,7 @@ void Scheduler::Advance() {
             calls_[i] = Call{};
             continue;
         }
-        if (time_.time < calls_[i].due) continue;
+        if (time_.time + kTimeTolerance < calls_[i].due) continue;
         std::function<void()> call = std::move(calls_[i].call);
         const std::string name = calls_[i].name;
         calls_[i] = Call{};

@@ -1,0 +1,246 @@
+// Component life: creation, enable, start-up, frame callbacks, destruction and their order.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "scene_fixture.h"
+
+namespace {
+
+using platform::Component;
+using platform::GameObject;
+using platform::Scene;
+
+std::vector<std::string> gCalls;
+
+/// Records every callback it receives as "name.Callback".
+class Recorder : public Component {
+    PLATFORM_CLASS(Recorder, Component)
+public:
+    std::string label = "r";
+    void Awake() override { gCalls.push_back(label + ".Awake"); }
+    void OnEnable() override { gCalls.push_back(label + ".OnEnable"); }
+    void OnDisable() override { gCalls.push_back(label + ".OnDisable"); }
+    void Start() override { gCalls.push_back(label + ".Start"); }
+    void Update() override { gCalls.push_back(label + ".Update"); }
+    void LateUpdate() override { gCalls.push_back(label + ".LateUpdate"); }
+    void FixedUpdate() override { gCalls.push_back(label + ".FixedUpdate"); }
+    void OnDestroy() override { gCalls.push_back(label + ".OnDestroy"); }
+};
+
+/// Starts before ordinary components.
+class EarlyStarter : public Component {
+    PLATFORM_CLASS(EarlyStarter, Component)
+public:
+    static constexpr int kStartOrder = -10;
+    void Start() override { gCalls.push_back("early.Start"); }
+};
+
+/// Implements no per-frame callback.
+class Quiet : public Component {
+    PLATFORM_CLASS(Quiet, Component)
+};
+
+/// Throws from Update.
+class Thrower : public Component {
+    PLATFORM_CLASS(Thrower, Component)
+public:
+    void Update() override { throw std::runtime_error("boom"); }
+};
+
+/// Counts fixed steps.
+class Counter : public Component {
+    PLATFORM_CLASS(Counter, Component)
+public:
+    int* steps = nullptr;
+    void FixedUpdate() override { ++*steps; }
+};
+
+/// Asks for scene 0 from inside a frame.
+class Loader : public Component {
+    PLATFORM_CLASS(Loader, Component)
+public:
+    void Update() override { GetEngine().LoadScene(0); }
+};
+
+class LifecycleTest : public SceneFixture {
+protected:
+    void SetUp() override { gCalls.clear(); }
+    static Recorder& Add(GameObject& object, std::string label) {
+        auto& recorder = object.AddComponent<Recorder>();
+        recorder.label = std::move(label);
+        return recorder;
+    }
+};
+
+TEST_F(LifecycleTest, SceneStartRunsCreationForAllBeforeAnyStartUpStepAndStartsByOrder) {
+    Build([](Scene& scene) {
+        Add(scene.CreateObject("A"), "a");
+        scene.CreateObject("E").AddComponent<EarlyStarter>();
+        Add(scene.CreateObject("B"), "b");
+    });
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"a.Awake", "a.OnEnable", "b.Awake", "b.OnEnable",
+                                                "early.Start", "a.Start", "b.Start"}));
+}
+
+TEST_F(LifecycleTest, FrameOrderIsFixedThenUpdateThenLate) {
+    Build([](Scene& scene) { Add(scene.CreateObject("A"), "a"); });
+    gCalls.clear();
+    Step(1, 0.02f);
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"a.FixedUpdate", "a.Update", "a.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, FixedStepsFollowAccumulatedTime) {
+    struct Case {
+        float frame;
+        int frames;
+        int expectedSteps;
+    };
+    const Case cases[] = {{0.02f, 1, 1}, {0.01f, 2, 1}, {0.05f, 1, 2}, {0.005f, 3, 0}, {1.0f / 60, 60, 50}};
+    for (const Case& c : cases) {
+        platform::Engine local;
+        int steps = 0;
+        local.LoadScene([&](Scene& scene) { scene.CreateObject("C").AddComponent<Counter>().steps = &steps; });
+        for (int i = 0; i < c.frames; ++i) local.RunFrame(c.frame);
+        EXPECT_EQ(steps, c.expectedSteps) << "frame " << c.frame << " x " << c.frames;
+    }
+}
+
+TEST_F(LifecycleTest, ObjectCreatedDuringPlayStartsBeforeItsFirstUpdate) {
+    Build([](Scene&) {});
+    Step(1, 0.005f);
+    GameObject& late = GetScene().CreateObject("Late");
+    late.SetActive(false);
+    Add(late, "late");
+    late.SetActive(true);
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"late.Awake", "late.OnEnable"}));
+    Step(1, 0.01f);
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"late.Awake", "late.OnEnable", "late.Start", "late.Update",
+                                                "late.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, InactiveObjectWaitsForItsFirstActivation) {
+    GameObject* parent = nullptr;
+    Build([&](Scene& scene) {
+        parent = &scene.CreateObject("P");
+        parent->SetActive(false);
+        Add(parent->CreateChild("C"), "c");
+    });
+    EXPECT_TRUE(gCalls.empty());
+    parent->SetActive(true);
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"c.Awake", "c.OnEnable"}));
+    parent->SetActive(false);
+    EXPECT_EQ(gCalls.back(), "c.OnDisable");
+    EXPECT_FALSE(parent->Child(0)->ActiveInHierarchy());
+    EXPECT_TRUE(parent->Child(0)->ActiveSelf());
+}
+
+TEST_F(LifecycleTest, DisabledComponentGetsNoFrameCallbacks) {
+    Recorder* recorder = nullptr;
+    Build([&](Scene& scene) { recorder = &Add(scene.CreateObject("A"), "a"); });
+    recorder->Enabled(false);
+    gCalls.clear();
+    Step(1, 0.02f);
+    EXPECT_TRUE(gCalls.empty());
+    recorder->Enabled(true);
+    Step(1, 0.02f);
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"a.OnEnable", "a.FixedUpdate", "a.Update", "a.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, ClassWithoutFrameCallbacksDeclaresNone) {
+    EXPECT_EQ(Quiet::StaticClass().engineHooks, 0);
+    EXPECT_EQ(Recorder::StaticClass().engineHooks,
+              platform::kHookUpdate | platform::kHookLateUpdate | platform::kHookFixedUpdate);
+}
+
+TEST_F(LifecycleTest, DestroyedObjectReadsAsGoneAtOnceThroughEveryReference) {
+    GameObject* object = nullptr;
+    Build([&](Scene& scene) {
+        object = &scene.CreateObject("A");
+        Add(*object, "a");
+        Add(object->CreateChild("Child"), "child");
+    });
+    platform::Ref<GameObject> ref(object);
+    platform::Ref<Recorder> child(object->Child(0)->GetComponent<Recorder>());
+    gCalls.clear();
+    engine.Destroy(*object);
+    EXPECT_FALSE(ref);
+    EXPECT_FALSE(child);
+    EXPECT_EQ(GetScene().Find("A"), nullptr);
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"child.OnDisable", "child.OnDestroy", "a.OnDisable", "a.OnDestroy"}));
+    gCalls.clear();
+    Step();
+    EXPECT_TRUE(gCalls.empty());
+}
+
+TEST_F(LifecycleTest, DelayedDestroyHappensWhenGameTimeIsDue) {
+    GameObject* object = nullptr;
+    Build([&](Scene& scene) { object = &scene.CreateObject("A"); });
+    platform::Ref<GameObject> ref(object);
+    engine.Destroy(*object, 0.5f);
+    StepSeconds(0.4);
+    EXPECT_TRUE(ref);
+    StepSeconds(0.15);
+    EXPECT_FALSE(ref);
+}
+
+TEST_F(LifecycleTest, ExceptionInCallbackIsLoggedAndNextCallbackRuns) {
+    Build([](Scene& scene) {
+        scene.CreateObject("T").AddComponent<Thrower>();
+        Add(scene.CreateObject("A"), "a");
+    });
+    gCalls.clear();
+    Step(1, 0.01f);
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"a.Update", "a.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, SceneLoadReplacesObjectsButKeepsSurvivors) {
+    engine.SetScenes({[](Scene& scene) { Add(scene.CreateObject("Level"), "level"); }});
+    engine.LoadScene(0);
+    GameObject& keeper = GetScene().CreateObject("Keeper");
+    engine.DontDestroyOnLoad(keeper);
+    platform::Ref<GameObject> level(GetScene().Find("Level"));
+    engine.LoadScene(0);
+    EXPECT_FALSE(level);
+    EXPECT_NE(GetScene().Find("Level"), nullptr);
+    EXPECT_EQ(GetScene().Find("Keeper"), &keeper);
+    EXPECT_THROW(engine.LoadScene(3), std::out_of_range);
+}
+
+TEST_F(LifecycleTest, SceneLoadRequestedInsideAFrameHappensAtItsEnd) {
+    int builds = 0;
+    engine.SetScenes({[&](Scene& scene) {
+        ++builds;
+        if (builds == 1) scene.CreateObject("L").AddComponent<Loader>();
+    }});
+    engine.LoadScene(0);
+    Step();
+    EXPECT_EQ(builds, 2);
+    EXPECT_EQ(GetScene().Find("L"), nullptr);
+}
+
+TEST_F(LifecycleTest, FailedBuildLeavesNothingHalfLoaded) {
+    EXPECT_THROW(Build([](Scene& scene) {
+                     Add(scene.CreateObject("A"), "a");
+                     throw std::runtime_error("bad scene");
+                 }),
+                 std::runtime_error);
+    EXPECT_TRUE(GetScene().Roots().empty());
+    EXPECT_TRUE(gCalls.empty());
+}
+
+TEST_F(LifecycleTest, DeferredWorkRunsOncePerFrameAfterLateUpdate) {
+    Build([](Scene& scene) { Add(scene.CreateObject("A"), "a"); });
+    gCalls.clear();
+    engine.Post([] {
+        gCalls.push_back("deferred");
+        platform::Engine::Current().Post([] { gCalls.push_back("next frame"); });
+    });
+    Step(1, 0.01f);
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"a.Update", "a.LateUpdate", "deferred"}));
+    Step(1, 0.01f);
+    EXPECT_EQ(gCalls.back(), "next frame");
+}
+
+}  // namespace
