@@ -301,6 +301,7 @@ void Engine::RunFrame(float realSeconds) {
 }
 
 void Engine::Quit() {
+    if (quit_) return;  // the window's close and the end of a run may both ask
     quit_ = true;
     std::vector<Component*> all;
     std::function<void(GameObject&)> collect = [&](GameObject& object) {

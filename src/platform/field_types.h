@@ -240,6 +240,9 @@ struct FieldTypeOf<R, std::enable_if_t<std::is_class_v<R> && !std::is_base_of_v<
                                        requires { R::kClassName; }>> : detail::PlainFieldType<R> {
     static const FieldType& Get() { static const FieldTypeOf instance; return instance; }
     std::string TypeName() const override { return std::string(R::kClassName); }
+    void Remap(void* value, const ReferenceMap& map) const override {
+        for (const FieldInfo& field : ClassOf<R>().fields) field.type->Remap(field.In(value), map);
+    }
     void Read(void* value, const nlohmann::json& data, FieldReader& reader) const override {
         if (!data.is_object()) detail::WrongType("an object", data);
         const ClassInfo& info = ClassOf<R>();

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <string>
 
 namespace platform {
@@ -45,6 +46,41 @@ void CopyFields(Object& target, const Object& source) {
         void* to = owner->cast(&target);
         const void* from = owner->cast(const_cast<Object*>(&source));
         field->type->Copy(field->In(to), field->In(from));
+    }
+}
+
+void RemapFields(Object& target, const ReferenceMap& map) {
+    for (auto [owner, field] : AllFields(target.GetClass()))
+        field->type->Remap(field->In(owner->cast(&target)), map);
+}
+
+void ReadFields(Object& target, const nlohmann::json& fields, FieldReader& reader) {
+    if (!fields.is_object())
+        throw FieldError("expected an object of field values, got " + std::string(fields.type_name()) +
+                         " " + fields.dump());
+    const ClassInfo& info = target.GetClass();
+    for (const auto& [key, value] : fields.items()) {
+        const ClassInfo* owner = nullptr;
+        const FieldInfo* field = nullptr;
+        for (const ClassInfo* c = &info; c && !field; c = c->base)
+            for (const FieldInfo& candidate : c->fields)
+                if (candidate.name == key) {
+                    owner = c;
+                    field = &candidate;
+                    break;
+                }
+        if (!field) {
+            // Name what the class does declare: the usual cause is a misspelt name.
+            std::string known;
+            for (auto [_, declared] : AllFields(info)) known += (known.empty() ? "" : ", ") + declared->name;
+            throw FieldError("field \"" + key + "\": " + std::string(info.name) + " has no such field (" +
+                             (known.empty() ? "it declares none" : "it declares " + known) + ")");
+        }
+        try {
+            field->type->Read(field->In(owner->cast(&target)), value, reader);
+        } catch (const FieldError& error) {
+            throw FieldError("field \"" + key + "\": " + error.what());
+        }
     }
 }
 

@@ -94,6 +94,9 @@ struct ClassInfo {
     std::uint8_t engineHooks = 0;
     /// Rank of the class's start-up step among the start-up steps of one frame (lower first).
     int startOrder = 0;
+    /// Callbacks of a layer above the engine that the class implements, as a mask that layer
+    /// defines; read at declaration from `T::template DeclaredHooks<T>()` when the class has it.
+    std::uint32_t layerHooks = 0;
 
     /// True when this class is `other` or derives from it.
     bool IsA(const ClassInfo& other) const {
@@ -194,6 +197,8 @@ const ClassInfo& ClassOf() {
         }
         result.engineHooks = detail::EngineHooksOf<T>();
         if constexpr (requires { T::kStartOrder; }) result.startOrder = T::kStartOrder;
+        if constexpr (requires { T::template DeclaredHooks<T>(); })
+            result.layerHooks = T::template DeclaredHooks<T>();
         if constexpr (std::is_base_of_v<Object, T>) {
             result.cast = [](Object* object) -> void* { return dynamic_cast<T*>(object); };
             if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
@@ -218,6 +223,13 @@ std::vector<std::pair<const ClassInfo*, const FieldInfo*>> AllFields(const Class
 
 /// Copies every declared field of `source` to `target` (same concrete class).
 void CopyFields(Object& target, const Object& source);
+
+/// Points every reference field of `target` that leads into a copied tree at the copy.
+void RemapFields(Object& target, const ReferenceMap& map);
+
+/// Sets the declared fields of `target` named by the keys of `fields` (a JSON object) from their
+/// values; throws FieldError naming the field that is unknown or cannot be read.
+void ReadFields(Object& target, const nlohmann::json& fields, FieldReader& reader);
 
 /// Declares the class name and reflected base inside a class body. Put `PLATFORM_REGISTER(T)`
 /// after the class to make it known to the scene loader by name.
