@@ -149,7 +149,11 @@ void Engine::Destroy(GameObject& object, float delay) {
         return;
     }
     // Depth first: children's components hear OnDisable and OnDestroy before their parent's.
-    for (std::size_t i = 0; i < object.children_.size(); ++i) Destroy(*object.children_[i]);
+    // Each destroyed child leaves `children_` at once, so walk a copy of the list.
+    std::vector<GameObject*> children;
+    children.reserve(object.children_.size());
+    for (const auto& child : object.children_) children.push_back(child.get());
+    for (GameObject* child : children) Destroy(*child);
     for (auto& component : object.components_) {
         if (!component->IsAlive()) continue;
         if (component->live_) ComponentLive(*component, false);

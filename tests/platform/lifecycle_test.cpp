@@ -1,6 +1,7 @@
 // Component life: creation, enable, start-up, frame callbacks, destruction and their order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -172,6 +173,20 @@ TEST_F(LifecycleTest, DestroyedObjectReadsAsGoneAtOnceThroughEveryReference) {
     gCalls.clear();
     Step();
     EXPECT_TRUE(gCalls.empty());
+}
+
+TEST_F(LifecycleTest, DestroyingAParentDestroysEveryChild) {
+    GameObject* parent = nullptr;
+    Build([&](Scene& scene) {
+        parent = &scene.CreateObject("P");
+        for (int i = 0; i < 5; ++i) Add(parent->CreateChild("C" + std::to_string(i)), "c" + std::to_string(i));
+    });
+    std::vector<platform::Ref<GameObject>> children;
+    for (std::size_t i = 0; i < parent->ChildCount(); ++i) children.emplace_back(parent->Child(i));
+    gCalls.clear();
+    engine.Destroy(*parent);
+    for (const auto& child : children) EXPECT_FALSE(child);
+    EXPECT_EQ(std::count_if(gCalls.begin(), gCalls.end(), [](const std::string& c) { return c.ends_with("OnDestroy"); }), 5);
 }
 
 TEST_F(LifecycleTest, DelayedDestroyHappensWhenGameTimeIsDue) {

@@ -1,0 +1,104 @@
+// Inside the physics world: one Bullet collision object and the components it stands for. Only
+// the physics sources include this; game code sees the components.
+#pragma once
+
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/math.h"
+#include "platform/physics/collider.h"
+
+namespace platform {
+
+class Component;
+class GameObject;
+class RigidBody;
+class CharacterController;
+
+namespace physics_detail {
+
+/// What a collision object stands for.
+enum class Role : std::uint8_t {
+    Solid,      ///< a solid collider that is not part of a rigid body's shape
+    Trigger,    ///< a trigger volume
+    Body,       ///< a rigid body with the solid colliders of its object
+    Character,  ///< a character controller's capsule
+};
+
+/// Collision filter groups. Which groups pair is stated once, by the masks in physics.cpp.
+enum Group : int {
+    kStatic = 1 << 0,         ///< solid, moves only when code moves it
+    kStaticTrigger = 1 << 1,  ///< trigger that moves with no body or controller
+    kMovingTrigger = 1 << 2,  ///< trigger that moves with a body or controller
+    kDynamic = 1 << 3,        ///< simulated body
+    kKinematic = 1 << 4,      ///< kinematic body, or a solid collider under a body or controller
+    kCharacter = 1 << 5,      ///< character controller capsule
+};
+
+inline btVector3 ToBullet(const Vec3& v) {
+    return btVector3(v.x, v.y, v.z);
+}
+inline Vec3 FromBullet(const btVector3& v) {
+    return Vec3(v.x(), v.y(), v.z());
+}
+inline btQuaternion ToBullet(const Quat& q) {
+    return btQuaternion(q.x, q.y, q.z, q.w);
+}
+inline Quat FromBullet(const btQuaternion& q) {
+    return Quat(q.w(), q.x(), q.y(), q.z());
+}
+
+}  // namespace physics_detail
+
+/// One collision object of the world.
+struct PhysicsEntry {
+    physics_detail::Role role = physics_detail::Role::Solid;
+    physics_detail::Group group = physics_detail::kStatic;
+    /// The collider (Solid, Trigger).
+    Collider* collider = nullptr;
+    /// The rigid body (Body).
+    RigidBody* body = nullptr;
+    /// The controller (Character).
+    CharacterController* controller = nullptr;
+    /// The object reported to others: the collider's, body's or controller's object.
+    GameObject* owner = nullptr;
+    /// The body or controller this entry moves with, null for static entries. Entries with the
+    /// same rig never pair.
+    const Component* rig = nullptr;
+
+    /// Body: the solid colliders of its object that make its shape, with the shapes built.
+    std::vector<Collider*> parts;
+    std::vector<ColliderShape> partShapes;
+    /// Solid, Trigger, Character: the shape built.
+    ColliderShape shape;
+    /// Body: the state built into Bullet.
+    bool kinematic = false;
+    float mass = 0.0f;
+    bool gravity = true;
+
+    /// The object's world matrix and scale when they were last put into Bullet.
+    Mat4 synced{0.0f};
+    Vec3 scale{1.0f};
+
+    /// Shapes first so the object that uses them goes before them.
+    std::vector<std::unique_ptr<btCollisionShape>> childShapes;
+    std::unique_ptr<btCollisionShape> btShape;
+    std::unique_ptr<btRigidBody> object;
+
+    /// Position in the slot table and its reuse count, so pending reports can tell whether the
+    /// entry they name still exists.
+    std::uint32_t slot = 0;
+    std::uint32_t generation = 0;
+    /// Position in the list of live entries.
+    std::size_t liveIndex = 0;
+    /// Pairs lost at the next step end without an exit (a part of the body was switched off).
+    bool quietExits = false;
+
+    bool IsTrigger() const { return role == physics_detail::Role::Trigger; }
+    bool IsDynamic() const { return group == physics_detail::kDynamic; }
+};
+
+}  // namespace platform
