@@ -1,0 +1,88 @@
+#include "framework/installers/game_state_installer.h"
+
+#include <stdexcept>
+
+#include "framework/bootstrap.h"
+#include "framework/game_state/game_state_component.h"
+
+namespace Vennor {
+
+namespace {
+
+Bootstrap& RequireBootstrap(const platform::Component& installer) {
+    if (Bootstrap* bootstrap = Bootstrap::Instance()) return *bootstrap;
+    throw std::logic_error("GameStateInstaller on \"" + installer.Owner().Path() +
+                           "\": there is no Bootstrap to hand the states to");
+}
+
+}  // namespace
+
+void GameStateInstaller::Process() {
+    Bootstrap& bootstrap = RequireBootstrap(*this);
+    std::vector<GameStateID> launch =
+        useArray ? gameStatesOrder : std::vector<GameStateID>{firstGameState};
+
+    const std::vector<GameStateComponent*> setupers =
+        GetEngine().GetScene().FindAll<GameStateComponent>();
+    StateMap statesDictionary;
+    std::map<GameStateID, const GameStateComponent*> definedBy;
+    for (GameStateComponent* setuper : setupers) {
+        const auto [previous, added] = definedBy.emplace(setuper->ID(), setuper);
+        if (!added)
+            throw std::invalid_argument(
+                "state " + platform::EnumName(setuper->ID()) + " is defined twice: on \"" +
+                previous->second->Owner().Path() + "\" and on \"" + setuper->Owner().Path() + "\"");
+        statesDictionary.emplace(setuper->ID(), setuper->CreateState());
+    }
+
+    InitializeFSM(setupers, statesDictionary);
+    HandleSharedStates(setupers);
+
+    bootstrap.launchStates = std::move(launch);
+    bootstrap.fsm = fsm;
+}
+
+void GameStateInstaller::InitializeFSM(const std::vector<GameStateComponent*>& setupers,
+                                       const StateMap& statesDictionary) {
+    fsm = std::make_shared<FSMProcessor<GameStateID, GameState>>();
+    for (const GameStateComponent* setuper : setupers) {
+        const std::shared_ptr<GameState>& state = statesDictionary.at(setuper->ID());
+        fsm->AddState(setuper->ID(), state);
+        SubscribeStateToEvents(state);
+    }
+}
+
+void GameStateInstaller::SubscribeStateToEvents(const std::shared_ptr<GameState>& state) {
+    Bootstrap& bootstrap = RequireBootstrap(*this);
+    // The machine keeps its states alive, so its handlers may hold them plainly.
+    GameState* plain = state.get();
+    fsm->OnStateEnter.Add([plain](GameStateID id) { plain->EnterState(id); });
+    fsm->OnStateExit.Add([plain](GameStateID id) { plain->ExitState(id); });
+    bootstrap.GameStartEvent.Add([state] { state->GameStart(); });
+    bootstrap.GameEndEvent.Add([state] { state->GameEnd(); });
+}
+
+void GameStateInstaller::HandleSharedStates(const std::vector<GameStateComponent*>& setupers) {
+    for (const GameStateComponent* setuper : setupers) {
+        if (!setuper->UseAdditionalStates()) continue;
+        const auto borrowed = [&](const std::vector<GameStateID>& ids) {
+            std::vector<GameState*> states;
+            for (GameStateID id : ids) {
+                try {
+                    states.push_back(&fsm->GetState(id));
+                } catch (const std::out_of_range&) {
+                    throw std::out_of_range("state " + platform::EnumName(setuper->ID()) +
+                                            " on \"" + setuper->Owner().Path() +
+                                            "\" borrows state " + platform::EnumName(id) +
+                                            ", which no GameStateComponent defines");
+                }
+            }
+            return states;
+        };
+        fsm->GetState(setuper->ID())
+            .ContactStates(borrowed(setuper->AdditionalStatesInTheBegining()),
+                           borrowed(setuper->AdditionalStatesInTheEnd()));
+    }
+}
+
+}  // namespace Vennor
