@@ -3,21 +3,28 @@
 #include <CLI/CLI.hpp>
 #include <iostream>
 
+#include "app/assets_command.h"
+#include "app/play_command.h"
+#include "app/save_command.h"
+
 namespace app {
 
 int RunCommandLine(int argc, char** argv) {
     CLI::App cli{"Rad Prospector: scan, mine and refine your way out of the radioactive zone."};
     cli.require_subcommand(0, 1);
     cli.set_version_flag("--version", std::string("prospector ") + PROSPECTOR_VERSION);
+    const SaveCommand save(cli);
+    const AssetsCommand assets(cli);
+    const PlayCommand play(cli);
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
         return cli.exit(error);
     }
-    if (cli.get_subcommands().empty()) {
-        std::cout << cli.help();
-        return 0;
-    }
+    if (save.Chosen()) return save.Run(std::cout, std::cerr);
+    if (assets.Chosen()) return assets.Run(std::cout, std::cerr);
+    if (play.Chosen()) return play.Run(std::cout, std::cerr);
+    std::cout << cli.help();
     return 0;
 }
 

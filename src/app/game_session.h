@@ -1,0 +1,65 @@
+// One run of the game: the engine with its services and modules, the content, and the loop.
+#pragma once
+
+#include <filesystem>
+#include <iosfwd>
+#include <memory>
+
+#include "app/play_options.h"
+#include "platform/analytics/json_lines_analytics.h"
+#include "platform/assets.h"
+#include "platform/engine.h"
+#include "platform/haptics/haptics.h"
+#include "platform/input/input.h"
+#include "platform/physics/physics_module.h"
+#include "platform/scene_loader.h"
+#include "platform/storage/sqlite_key_value_store.h"
+
+namespace platform {
+class Window;
+class RenderModule;
+class UiRenderer;
+}  // namespace platform
+
+namespace app {
+
+/// Sets up a run from its options and plays it until a stop condition or the window closes.
+class GameSession {
+public:
+    /// Opens the data folder, the save store, the window (unless headless) and loads scene 0.
+    /// Throws with a one-line reason when any of it fails.
+    /// Milestones of the autopilot go to `out`.
+    GameSession(const PlayOptions& options, std::ostream& out);
+    ~GameSession();
+    GameSession(const GameSession&) = delete;
+    GameSession& operator=(const GameSession&) = delete;
+
+    /// Runs frames until the options' frame or time limit, or until the player quits; writes the
+    /// screenshot when asked. Returns the exit status.
+    int Run();
+
+    platform::Engine& GetEngine() { return engine_; }
+
+private:
+    static std::filesystem::path PrepareDataDir(const PlayOptions& options);
+    bool Finished(long long framesRun) const;
+    void RunHeadless();
+    void RunWindowed();
+
+    PlayOptions options_;
+    std::ostream& out_;
+    std::filesystem::path dataDir_;
+    platform::SqliteKeyValueStore store_;
+    platform::JsonLinesAnalytics analytics_;
+    std::unique_ptr<platform::Haptics> haptics_;
+    platform::AssetLibrary assets_;
+    platform::SceneLoader loader_;
+    platform::Engine engine_;
+    std::unique_ptr<platform::Window> window_;
+    std::unique_ptr<platform::PhysicsModule> physics_;
+    std::unique_ptr<platform::Input> input_;
+    std::unique_ptr<platform::RenderModule> render_;
+    std::unique_ptr<platform::UiRenderer> ui_;
+};
+
+}  // namespace app

@@ -1,0 +1,34 @@
+// The options of `prospector play`.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace app {
+
+/// How one run of the game is set up and when it stops.
+struct PlayOptions {
+    /// No window and no drawing: the same game loop with a fixed frame time.
+    bool headless = false;
+    /// Stop after this many frames.
+    std::optional<long long> frames;
+    /// Stop after this much game time, in seconds.
+    std::optional<double> seconds;
+    /// Frame time of a headless run, in seconds.
+    double dt = 1.0 / 60.0;
+    /// Write a PNG of the last frame drawn here, when set.
+    std::string screenshot;
+    /// Window size in pixels.
+    int width = 1280;
+    int height = 720;
+    /// Play this scene file instead of the scene list (a path under the content folder or not).
+    std::string scene;
+    /// The --data-dir value; empty: the usual places.
+    std::string dataDir;
+    /// The content folder.
+    std::string contentDir;
+    /// Let the autopilot play through the joystick.
+    bool autopilot = false;
+};
+
+}  // namespace app
