@@ -4,7 +4,7 @@
 //       co_await Wait::Seconds(0.8f);      // game time
 //       co_await Wait::RealMs(150);        // real time
 //       co_await Wait::NextFrame();
-//       co_await tween.Completion();       // a tween or another routine finishing
+//       co_await Wait::For(tween.Completion());   // a tween or another routine finishing
 //   }
 //   StartRoutine("Mining", Mining());
 #pragma once
