@@ -3,6 +3,7 @@
 #include <chrono>
 #include <stdexcept>
 
+#include "app/autopilot.h"
 #include "app/data_dir.h"
 #include "platform/headless_driver.h"
 #include "platform/render/render_module.h"
@@ -59,6 +60,8 @@ GameSession::GameSession(const PlayOptions& options, std::ostream& out)
         render_->AddOverlay([this](int width, int height) { ui_->Draw(width, height); });
     }
 
+    if (options_.autopilot) autopilot_ = std::make_unique<Autopilot>(engine_, *input_, out_);
+
     if (options_.scene.empty()) {
         engine_.SetScenes(loader_.ReadSceneList());
     } else {
@@ -69,6 +72,7 @@ GameSession::GameSession(const PlayOptions& options, std::ostream& out)
 
 GameSession::~GameSession() {
     // Take the scene down while the modules its components talk to are still there.
+    autopilot_.reset();
     engine_.LoadScene([](platform::Scene&) {});
 }
 

@@ -23,6 +23,8 @@ class UiRenderer;
 
 namespace app {
 
+class Autopilot;
+
 /// Sets up a run from its options and plays it until a stop condition or the window closes.
 class GameSession {
 public:
@@ -60,6 +62,7 @@ private:
     std::unique_ptr<platform::Input> input_;
     std::unique_ptr<platform::RenderModule> render_;
     std::unique_ptr<platform::UiRenderer> ui_;
+    std::unique_ptr<Autopilot> autopilot_;
 };
 
 }  // namespace app
