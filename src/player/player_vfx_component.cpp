@@ -1,0 +1,63 @@
+#include "player/player_vfx_component.h"
+
+#include "platform/engine.h"
+#include "platform/game_object.h"
+#include "platform/tween/tween_engine.h"
+#include "player/required_reference.h"
+
+namespace {
+/// Name of the pulsing routines, so MaxStorage(false) stops all of them at once.
+constexpr const char* kPulseRoutine = "MaxStorage";
+/// Seconds from the start of one pulse to the start of the next.
+constexpr float kPulsePeriod = 2.5f;
+}  // namespace
+
+void PlayerVFXComponent::Awake() {
+    block = true;
+    StartRoutine("Init", Init());
+}
+
+platform::Routine PlayerVFXComponent::Init() {
+    co_await platform::Wait::RealMs(1000);
+    block = false;
+}
+
+void PlayerVFXComponent::Mining() {
+    if (!block) RequiredReference(mining, *this, "mining").Play();
+}
+
+void PlayerVFXComponent::Cutting() {
+    if (!block) RequiredReference(cutting, *this, "cutting").Play();
+}
+
+void PlayerVFXComponent::Upgrade() {
+    if (block)
+        RequiredReference(stars, *this, "stars").Stop();
+    else
+        RequiredReference(upgrade, *this, "upgrade").Play();
+}
+
+void PlayerVFXComponent::MaxStorage(bool value) {
+    platform::Image& indicator = RequiredReference(bagIsFull, *this, "bagIsFull");
+    if (value) {
+        StartRoutine(kPulseRoutine, Pulse());
+        return;
+    }
+    // A scale step already playing finishes on its own; stopping the routine only keeps new
+    // pulses from starting.
+    StopRoutine(kPulseRoutine);
+    GetEngine().Tweens().Fade(indicator, 0.0f, 1.0f);
+}
+
+platform::Routine PlayerVFXComponent::Pulse() {
+    platform::TweenEngine& tweens = GetEngine().Tweens();
+    tweens.Fade(RequiredReference(bagIsFull, *this, "bagIsFull"), 1.0f, 1.0f);
+    for (;;) {
+        // Read again each cycle: the indicator lives on another object and may go first.
+        platform::GameObject& rectangle = RequiredReference(bagIsFull, *this, "bagIsFull").Owner();
+        tweens.Sequence(*this)
+            .Append(tweens.Scale(rectangle, 1.15f, 1.0f))
+            .Append(tweens.Scale(rectangle, 0.85f, 1.0f));
+        co_await platform::Wait::Seconds(kPulsePeriod);
+    }
+}
