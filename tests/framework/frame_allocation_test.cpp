@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "framework/framework_fixture.h"
-#include "platform/tween/allocation_counter.h"
+#include "allocation_counter.h"
 
 namespace framework_test {
 namespace {

@@ -1,4 +1,4 @@
-// An image widget: a coloured (optionally sprite-textured) rectangle of the screen-space layer.
+// An image widget: a coloured rectangle (or built-in sprite shape) of the screen-space layer.
 #pragma once
 
 #include <string>
@@ -23,28 +23,50 @@ struct EnumNames<FillMethod> {
 };
 
 /// A rectangle of the UI layer: colour with alpha, optional sprite, and a fill amount that cuts
-/// it from one side (bars) or around its centre (timers).
+/// it from one side (bars) or around its centre (timers). It covers its object's RectTransform.
 class Image : public Component {
     PLATFORM_CLASS(Image, Component)
 public:
     /// Tint and opacity.
     Color color{1.0f, 1.0f, 1.0f, 1.0f};
-    /// Name of the sprite drawn inside the rectangle; empty for a plain rectangle.
+    /// Name of the built-in sprite drawn inside the rectangle (see Sprites); empty for a plain
+    /// rectangle.
     std::string sprite;
-    /// How the fill amount cuts the image.
+    /// How the fill amount cuts the image: Horizontal keeps the left part, Vertical the bottom
+    /// part, Radial the part swept clockwise from the top; None ignores the fill amount.
     FillMethod fillMethod = FillMethod::None;
     /// Part of the image drawn, 0 to 1.
     float fillAmount = 1.0f;
+    /// Whether the image takes pointer presses, so widgets beneath it (the joystick zone, buttons
+    /// under a panel) do not get them. Off by default: overlays and decorations let presses
+    /// through unless a screen asks otherwise.
+    bool raycastTarget = false;
+    /// The unavailable look, 0 to 1: 0 draws the colour as it is, 1 grey and darker.
+    float effectAmount = 0.0f;
 
-    float Alpha() const { return color.a; }
-    void Alpha(float value) { color.a = value; }
+    /// Opacity, the colour's fourth channel (what fades change).
+    float Alpha() const { return color.w; }
+    void Alpha(float value) { color.w = value; }
+
+    /// Colour multiplied in on top of `color` by a widget that owns the image's look (a button's
+    /// visual state); white when no widget does. Running state, not a setting.
+    const Color& Tint() const { return tint_; }
+    void Tint(const Color& value) { tint_ = value; }
+
+    /// Checks the sprite name, so a misspelt one is reported with the object it sits on.
+    void OnEnable() override;
 
     static void DeclareFields(FieldList<Image>& fields) {
         fields.Public("color", &Image::color)
             .Public("sprite", &Image::sprite)
             .Public("fillMethod", &Image::fillMethod)
-            .Public("fillAmount", &Image::fillAmount);
+            .Public("fillAmount", &Image::fillAmount)
+            .Public("raycastTarget", &Image::raycastTarget)
+            .Public("effectAmount", &Image::effectAmount);
     }
+
+private:
+    Color tint_{1.0f};
 };
 PLATFORM_REGISTER(Image);
 

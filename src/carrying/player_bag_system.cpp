@@ -1,0 +1,244 @@
+#include "carrying/player_bag_system.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+
+#include "carrying/i_factory.h"
+#include "carrying/money_component.h"
+#include "carrying/refinery_component.h"
+#include "carrying/squeezer_component.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/rigid_body.h"
+#include "platform/tween/tween_engine.h"
+#include "player/player_component.h"
+#include "player/required_reference.h"
+#include "player/trigger_listener_component.h"
+
+using platform::GameObject;
+using platform::Ref;
+
+namespace {
+
+/// Growth of the backpack's scale per full load, before the clamp.
+constexpr float kSizePerFullLoad = 2.5f;
+
+/// A part of the rig the bag system needs; throws std::logic_error naming it when missing.
+template <typename T>
+T& RigPart(T* part, const PlayerBagSystem& system, const PlayerComponent& rig, const char* field) {
+    if (part) return *part;
+    throw std::logic_error("PlayerBagSystem on \"" + system.Owner().Path() + "\": the rig on \"" +
+                           rig.Owner().Path() + "\" has no " + field + " set");
+}
+
+/// The box collider of a carried item; throws std::logic_error naming the item when it has none.
+platform::BoxCollider& ItemBox(const GameObject& item, const PlayerBagSystem& system) {
+    if (auto* box = item.GetComponent<platform::BoxCollider>()) return *box;
+    throw std::logic_error("PlayerBagSystem on \"" + system.Owner().Path() + "\": \"" +
+                           item.Path() + "\" has no BoxCollider");
+}
+
+bool Holds(const std::vector<Ref<GameObject>>& items, const GameObject& item) {
+    return std::any_of(items.begin(), items.end(),
+                       [&](const Ref<GameObject>& held) { return held.Get() == &item; });
+}
+
+}  // namespace
+
+void PlayerBagSystem::OnInit() {
+    const PlayerComponent& rig = Rig();
+    TriggerListenerComponent& interaction =
+        RigPart(rig.InteractionTriggerListener(), *this, rig, "interactionTriggerListener");
+    TriggerListenerComponent& magnet =
+        RigPart(rig.MagnetTriggerListener(), *this, rig, "magnetTriggerListener");
+    BagComponent& backpack = RigPart(rig.Bag(), *this, rig, "bag");
+    PlayerStackComponent& cubes = RigPart(rig.Stack(), *this, rig, "stack");
+
+    // The listeners may outlive the system while a scene is torn down: a report then reaches
+    // nobody.
+    const Ref<PlayerBagSystem> self(this);
+    interaction.OnEnterEvent.Add([self](GameObject& obj) {
+        if (self) self->CheckInteract(obj);
+    });
+    magnet.OnEnterEvent.Add([self](GameObject& obj) {
+        if (self) self->CollectResource(obj);
+    });
+    bag = &backpack;
+    stack = &cubes;
+    // Both assignments notify, so the game screen shows the capacity and the load from the start.
+    game->MaxStorage(game->MaxStorage());
+    player->Storage(player->Storage());
+}
+
+float PlayerBagSystem::CalSize() const {
+    const std::int32_t capacity = game->MaxStorage();
+    // A backpack that can hold nothing is as full as it gets.
+    if (capacity <= 0) return kFullBagSize;
+    const float load = static_cast<float>(player->Storage()) / static_cast<float>(capacity);
+    return std::clamp(load * kSizePerFullLoad + kEmptyBagSize, kEmptyBagSize, kFullBagSize);
+}
+
+void PlayerBagSystem::CollectResource(GameObject& obj) {
+    if (MoneyComponent* coin = obj.GetComponent<MoneyComponent>()) {
+        const GameObject& character = Rig().Owner();
+        coin->Collect();
+        if (auto* box = obj.GetComponent<platform::BoxCollider>()) box->Enabled(false);
+        // A falling coin would fight the flight into the player.
+        if (auto* body = obj.GetComponent<platform::RigidBody>()) body->IsKinematic(true);
+        platform::TweenEngine& tweens = GetEngine().Tweens();
+        tweens.Move(obj, character.Position(), kCoinPickSeconds);
+        tweens.Scale(obj, 0.0f, kCoinPickSeconds);
+        GetEngine().Destroy(obj, kCoinPickSeconds);
+        player->Money(player->Money() + 1);
+    }
+    if (game->stopCollect) return;
+    if (Resource* item = obj.GetComponent<Resource>(); item && item->Collectable())
+        StartRoutine("AddItemInBag", AddItemInBag(item, 1));
+}
+
+platform::Routine PlayerBagSystem::AddItemInBag(Ref<Resource> r, int wight) {
+    co_await platform::Wait::RealMs(kAdmissionDelayMs);
+    // An item that left and entered the reach again during the wait has two admissions under
+    // way; the first one takes it, and it must not be counted twice.
+    if (!r || !r->Collectable()) co_return;
+    // The load is read now, so items entering together are admitted one at a time.
+    if (player->Storage() + wight > game->MaxStorage()) co_return;
+    GameObject& obj = r->Owner();
+    BagComponent& backpack = Bag();
+    platform::BoxCollider& box = ItemBox(obj, *this);
+    r->Collect();
+    resources.push_back(r);
+    box.Enabled(false);
+    player->Storage(player->Storage() + wight);
+    backpack.Collect(CalSize(), obj);
+}
+
+void PlayerBagSystem::CheckInteract(GameObject& obj) {
+    if (game->stopCollect || !obj.CompareTag(kCubeTag)) return;
+    if (cubeVolume >= maxCubeVolume) return;
+    Resource* cube = obj.GetComponent<Resource>();
+    if (!cube)
+        throw std::logic_error("PlayerBagSystem on \"" + Owner().Path() + "\": \"" + obj.Path() +
+                               "\" is tagged \"" + std::string(kCubeTag) + "\" but has no Resource");
+    // The stack checks the cube before it changes anything, so it goes first: a faulty cube
+    // leaves the counters as they were.
+    Stack().AddItemInStack(obj);
+    ++cubeVolume;
+    game->stackActive = true;
+    cube->OnPickUp.Raise();
+}
+
+void PlayerBagSystem::CheckFactory(GameObject& obj) {
+    if (RefineryComponent* refinery = obj.GetComponent<RefineryComponent>()) {
+        GameObject& input = RequiredReference(Ref<GameObject>(refinery->Input()), *refinery, "Input");
+        const std::int32_t room = refinery->MaxResources() - refinery->Resources();
+        const std::int32_t ready = std::max(0, std::min(room, player->Storage()));
+        player->Storage(player->Storage() - ready);
+        StartRoutine("TransferItemToFactory",
+                     TransferItemToFactory(&input, ready, refinery, &Bag()));
+    }
+    if (SqueezerComponent* squeezer = obj.GetComponent<SqueezerComponent>()) {
+        const std::int32_t room = squeezer->MaxResources() - squeezer->Resources();
+        const std::int32_t ready = std::max(0, std::min(room, cubeVolume));
+        cubeVolume -= ready;
+        if (cubeVolume == 0) game->stackActive = false;
+        StartRoutine("TransferItemToFactory",
+                     TransferItemToFactory(&squeezer->Owner(), ready, squeezer, &Stack()));
+    }
+}
+
+platform::Routine PlayerBagSystem::TransferItemToFactory(Ref<GameObject> tg, int ready,
+                                                         Ref<platform::Component> factory,
+                                                         Ref<Storage> storage) {
+    const TransferHandle transfer = storage->Transfer(*tg, ready, CalSize());
+    co_await platform::Wait::For(transfer.GetCompletion());
+
+    // The factory gets exactly what this delivery carried and counts exactly what it took. The
+    // stack hands each cube to the squeezer itself as it arrives, and those count too: a cube
+    // delivery never offers the backpack's raw items, which the squeezer would refuse, leaving
+    // the cubes it already holds uncounted and never pressed. What a death left behind in a
+    // carrier never flew, so it is neither offered nor counted.
+    IFactory* target = dynamic_cast<IFactory*>(factory.Get());
+    int taken = transfer.Progress().handedOver;
+    for (const Ref<GameObject>& item : transfer.Progress().sent)
+        if (item && HandOver(*item, target, factory.Get())) ++taken;
+    if (target) target->AddMaterials(taken);
+}
+
+bool PlayerBagSystem::HandOver(GameObject& item, IFactory* factory,
+                               const platform::Component* owner) {
+    Resource* resource = item.GetComponent<Resource>();
+    if (resource) std::erase_if(resources, [&](const Ref<Resource>& r) { return r.Get() == resource; });
+    if (factory && resource && factory->AddResource(*resource)) return true;
+    // Nothing delivered is lost: an item the factory will not take, or that has no factory to
+    // go to any more, lies in the world again where it landed.
+    platform::Log::Error("PlayerBagSystem on \"" + Owner().Path() + "\": \"" + item.Path() +
+                         "\" was not taken by " +
+                         (owner ? "the factory on \"" + owner->Owner().Path() + "\""
+                                : std::string("a factory that is gone")) +
+                         " and is back in the world");
+    GetEngine().Tweens().KillTarget(item);
+    if (auto* box = item.GetComponent<platform::BoxCollider>()) box->Enabled(true);
+    if (!resource)
+        item.SetActive(true);
+    else if (resource->Recycled())
+        resource->CubeRevive();
+    else
+        resource->Revive();
+    return false;
+}
+
+void PlayerBagSystem::UpgradeBag() { Bag().Upgrade(); }
+
+void PlayerBagSystem::Die() {
+    BagComponent& backpack = Bag();
+    PlayerStackComponent& cubes = Stack();
+    platform::TweenEngine& tweens = GetEngine().Tweens();
+    const auto drop = [&](GameObject& item, float scale) {
+        // Whatever was animating the item (flying in, gliding onto the pile) would carry it
+        // back into the carrier or hide it.
+        tweens.KillTarget(item);
+        item.SetParent(nullptr, true);
+        item.LocalScale(platform::Vec3(scale));
+        tweens.Move(item, platform::Axis::Y, kDropLiftHeight, kDropSeconds);
+        if (auto* box = item.GetComponent<platform::BoxCollider>()) box->Enabled(true);
+    };
+
+    // Items that have already left the backpack belong to a delivery in flight, which hands them
+    // to its factory when it lands; only what is still inside drops here.
+    const std::vector<Ref<GameObject>> inside = backpack.objects();
+    backpack.Clear();
+    for (auto it = resources.rbegin(); it != resources.rend(); ++it) {
+        Resource* item = it->Get();
+        if (!item || !Holds(inside, item->Owner())) continue;
+        drop(item->Owner(), kDroppedItemScale);
+        item->Revive();
+    }
+    resources.clear();
+
+    const std::vector<Ref<GameObject>> pile = cubes.objects();
+    for (auto it = pile.rbegin(); it != pile.rend(); ++it) {
+        GameObject* cube = it->Get();
+        if (!cube) continue;
+        drop(*cube, kDroppedCubeScale);
+        if (Resource* resource = cube->GetComponent<Resource>()) resource->CubeRevive();
+    }
+    cubes.objects({});
+
+    player->Storage(0);
+    game->stackActive = false;
+    cubeVolume = 0;
+    backpack.Resize(CalSize(), kDropSeconds);
+}
+
+PlayerComponent& PlayerBagSystem::Rig() const {
+    return RequiredReference(game->player, *this, kPublishedRig);
+}
+
+BagComponent& PlayerBagSystem::Bag() const { return RequiredReference(bag, *this, "bag"); }
+
+PlayerStackComponent& PlayerBagSystem::Stack() const {
+    return RequiredReference(stack, *this, "stack");
+}

@@ -1,0 +1,110 @@
+// The game system that moves goods between the world, the player's two carriers and the two
+// factories, and keeps the counters.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "carrying/bag_component.h"
+#include "carrying/player_stack_component.h"
+#include "carrying/storage.h"
+#include "deposits/resource.h"
+#include "framework/game_state/game_system.h"
+#include "platform/component.h"
+#include "platform/field_types.h"
+#include "platform/game_object.h"
+#include "platform/routine.h"
+
+class IFactory;
+class PlayerComponent;
+
+/// Decides what the player may take and drives the deliveries; the carriers only animate.
+/// Raw items entering the magnet reach go into the backpack while the load (`Storage` of the
+/// player record) stays within `MaxStorage`; cubes touched by the interaction volume go onto the
+/// stack, at most `maxCubeVolume`; entering a factory's drop zone delivers as much as it has room
+/// for; coins in the magnet reach add 1 to the money each. On death everything carried drops
+/// where the player stands.
+///
+/// With no delivery in flight, `Storage` equals the items in `resources` and in the backpack, and
+/// `cubeVolume` the cubes on the stack; `stackActive` is set exactly while `cubeVolume` > 0.
+class PlayerBagSystem final : public Vennor::GameSystem {
+    PLATFORM_CLASS(PlayerBagSystem, Vennor::GameSystem)
+public:
+    /// Real milliseconds between an item entering the magnet reach and its admission.
+    static constexpr int kAdmissionDelayMs = 250;
+    /// Seconds a picked coin takes to fly into the player and shrink away.
+    static constexpr float kCoinPickSeconds = 0.25f;
+    /// The tag of refined cubes.
+    static constexpr std::string_view kCubeTag = "Finish";
+    /// Scale of a raw item dropped on death.
+    static constexpr float kDroppedItemScale = 0.7f;
+    /// Scale of a cube dropped on death.
+    static constexpr float kDroppedCubeScale = 0.5f;
+    /// World height dropped goods are lifted to before they fall.
+    static constexpr float kDropLiftHeight = 3.0f;
+    /// Seconds of that lift, and of the bag shrinking back after a death.
+    static constexpr float kDropSeconds = 0.5f;
+    /// Backpack scale when empty.
+    static constexpr float kEmptyBagSize = 1.0f;
+    /// Backpack scale from 60 % of the maximum load on.
+    static constexpr float kFullBagSize = 2.5f;
+
+    /// Capacity of the cube stack, in cubes.
+    std::int32_t maxCubeVolume = 20;
+    /// Cubes on the stack.
+    std::int32_t cubeVolume = 0;
+
+    /// Subscribes to the rig's interaction and magnet volumes, takes the carriers and re-sends the
+    /// capacity and the load to their listeners. Throws std::logic_error when the rig or one of
+    /// those parts is missing.
+    void OnInit() override;
+
+    /// The player entered the drop zone of the factory on `obj`: delivers as much as the factory
+    /// has room for, from the backpack to a refinery and from the stack to a squeezer.
+    void CheckFactory(platform::GameObject& obj);
+    /// Plays the backpack's upgrade pulse.
+    void UpgradeBag();
+    /// Drops everything carried where the player stands, empties the carriers and the counters
+    /// and shrinks the backpack back. Items that have already left the backpack for a factory
+    /// belong to that delivery and still reach it.
+    void Die();
+    /// The backpack scale for the current load: 1 when empty, growing to 2.5 at 60 % of
+    /// `MaxStorage`.
+    float CalSize() const;
+
+    static void DeclareFields(platform::FieldList<PlayerBagSystem>& fields) {
+        fields.Private("bag", &PlayerBagSystem::bag)
+            .Private("stack", &PlayerBagSystem::stack)
+            .Public("maxCubeVolume", &PlayerBagSystem::maxCubeVolume)
+            .Public("cubeVolume", &PlayerBagSystem::cubeVolume)
+            .Private("resources", &PlayerBagSystem::resources);
+    }
+
+private:
+    /// Something entered the magnet reach: a coin is picked, a collectable raw item considered.
+    void CollectResource(platform::GameObject& obj);
+    /// Something entered the interaction volume: a cube is picked onto the stack.
+    void CheckInteract(platform::GameObject& obj);
+    /// Admits `r` 250 ms from now if the load then stays within the capacity.
+    platform::Routine AddItemInBag(platform::Ref<Resource> r, int wight);
+    /// Flies `ready` items from `storage` to `tg`, hands them to `factory` and counts them there.
+    platform::Routine TransferItemToFactory(platform::Ref<platform::GameObject> tg, int ready,
+                                            platform::Ref<platform::Component> factory,
+                                            platform::Ref<Storage> storage);
+    /// Takes `item` out of `resources` and offers it to `factory`; true when accepted. A refused
+    /// item goes back into the world.
+    bool HandOver(platform::GameObject& item, IFactory* factory, const platform::Component* owner);
+
+    PlayerComponent& Rig() const;
+    BagComponent& Bag() const;
+    PlayerStackComponent& Stack() const;
+
+    /// The backpack of the rig, taken at initialisation.
+    platform::Ref<BagComponent> bag;
+    /// The cube stack of the rig, taken at initialisation.
+    platform::Ref<PlayerStackComponent> stack;
+    /// The raw items in the backpack, last collected on top (at the back).
+    std::vector<platform::Ref<Resource>> resources;
+};
+PLATFORM_REGISTER(PlayerBagSystem);

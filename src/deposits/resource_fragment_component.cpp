@@ -1,0 +1,29 @@
+#include "deposits/resource_fragment_component.h"
+
+#include <stdexcept>
+#include <string>
+
+void ResourceFragmentComponent::CutByID(int id) {
+    // Fragments have up to four segments while strikes cut up to index 3: shorter lists simply
+    // run out.
+    if (id < 0 || static_cast<std::size_t>(id) >= segments.size()) return;
+    Segment(static_cast<std::size_t>(id)).SetActive(false);
+}
+
+void ResourceFragmentComponent::ResetSegments() {
+    ShowAll(true);
+}
+
+void ResourceFragmentComponent::Disable() {
+    ShowAll(false);
+}
+
+void ResourceFragmentComponent::ShowAll(bool shown) {
+    for (std::size_t i = 0; i < segments.size(); ++i) Segment(i).SetActive(shown);
+}
+
+platform::GameObject& ResourceFragmentComponent::Segment(std::size_t index) const {
+    if (platform::GameObject* segment = segments[index].Get()) return *segment;
+    throw std::logic_error("ResourceFragmentComponent on \"" + Owner().Path() + "\": segments[" +
+                           std::to_string(index) + "] is not set");
+}

@@ -1,0 +1,38 @@
+// One fragment of a deposit's look: a list of segment objects that strikes hide one by one.
+#pragma once
+
+#include <vector>
+
+#include "platform/component.h"
+#include "platform/field_types.h"
+#include "platform/game_object.h"
+
+/// A piece of a deposit made of up to four segments, hidden in cut order by the strikes.
+class ResourceFragmentComponent final : public platform::Component {
+    PLATFORM_CLASS(ResourceFragmentComponent, platform::Component)
+public:
+    /// The fragment's pieces in cut order: index 0 goes with the first strike. Scene data.
+    std::vector<platform::Ref<platform::GameObject>> segments;
+    /// On the breaking strike the deposit throws its remaining resources through fragments
+    /// with this flag. Scene data.
+    bool isRad = false;
+
+    /// Hides segment `id`; an index outside the list changes nothing.
+    void CutByID(int id);
+    /// Shows every segment.
+    void ResetSegments();
+    /// Hides every segment.
+    void Disable();
+
+    static void DeclareFields(platform::FieldList<ResourceFragmentComponent>& fields) {
+        fields.Public("segments", &ResourceFragmentComponent::segments)
+            .Public("isRad", &ResourceFragmentComponent::isRad);
+    }
+
+private:
+    /// Switches every segment on or off.
+    void ShowAll(bool shown);
+    /// Segment `index`; throws std::logic_error naming the fragment when the entry is empty.
+    platform::GameObject& Segment(std::size_t index) const;
+};
+PLATFORM_REGISTER(ResourceFragmentComponent);

@@ -1,0 +1,45 @@
+#include "deposits/rock_scaning_system.h"
+
+#include <stdexcept>
+
+#include "player/player_component.h"
+#include "player/required_reference.h"
+#include "player/trigger_listener_component.h"
+
+void RockScaningSystem::OnInit() {
+    PlayerComponent& rig = RequiredReference(game->player, *this, kPublishedRig);
+    TriggerListenerComponent* listener = rig.ScanListener();
+    if (!listener)
+        throw std::logic_error("RockScaningSystem on \"" + Owner().Path() + "\": the rig on \"" +
+                               rig.Owner().Path() + "\" has no scanListener set");
+    // The listener may outlive the system while a scene is torn down: a report then reaches
+    // nobody.
+    const platform::Ref<RockScaningSystem> self(this);
+    listener->OnEnterEvent.Add([self](platform::GameObject& obj) {
+        if (self) self->Scan(obj);
+    });
+    listener->OnExitEvent.Add([self](platform::GameObject& obj) {
+        if (self) self->StopScan(obj);
+    });
+}
+
+void RockScaningSystem::Scan(platform::GameObject& obj) {
+    // The flags are tested only on entry: a scan under way runs on whatever they become.
+    if (player->tutorialCompleted && (game->stopMoving || game->stopScanning || game->stackActive))
+        return;
+    if (obj.CompareTag(ScannableTag())) DepositOf(obj).Check(true);
+}
+
+void RockScaningSystem::StopScan(platform::GameObject& obj) {
+    if (obj.CompareTag(ScannableTag())) DepositOf(obj).Check(false);
+}
+
+const std::string& RockScaningSystem::ScannableTag() const {
+    return player->tutorialCompleted ? rockTag : tutorTag;
+}
+
+ResourceComponent& RockScaningSystem::DepositOf(platform::GameObject& obj) const {
+    if (ResourceComponent* deposit = obj.GetComponent<ResourceComponent>()) return *deposit;
+    throw std::logic_error("RockScaningSystem on \"" + Owner().Path() + "\": \"" + obj.Path() +
+                           "\" is tagged \"" + obj.Tag() + "\" but has no ResourceComponent");
+}

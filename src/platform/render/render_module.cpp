@@ -1,0 +1,55 @@
+#include "platform/render/render_module.h"
+
+#include "platform/render/window.h"
+
+namespace platform {
+
+RenderModule::RenderModule(Engine& engine, Window& window, const RenderSettings& settings)
+    : engine_(engine), window_(window), renderer_(settings) {
+    engine_.AddModule(*this);
+    engine_.Provide<RenderModule>(this);
+}
+
+RenderModule::~RenderModule() {
+    engine_.RemoveModule(*this);
+    if (engine_.HasService<RenderModule>() && &engine_.Service<RenderModule>() == this)
+        engine_.Provide<RenderModule>(nullptr);
+}
+
+void RenderModule::BeginFrame() {
+    if (drawnWidth_ == 0) return;
+    window_.SwapBuffers();
+    drawnWidth_ = drawnHeight_ = 0;
+}
+
+void RenderModule::EndFrame() {
+    if (!window_.Visible()) return;  // nobody would see it
+    const ScreenSize screen = engine_.Screen();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    renderer_.Draw(engine_.GetScene(), screen.width, screen.height);
+    overlays_.Raise(screen.width, screen.height);
+    drawnWidth_ = screen.width;
+    drawnHeight_ = screen.height;
+}
+
+SubscriptionId RenderModule::AddOverlay(std::function<void(int width, int height)> overlay) {
+    return overlays_.Add(std::move(overlay));
+}
+
+void RenderModule::RemoveOverlay(SubscriptionId id) {
+    overlays_.Remove(id);
+}
+
+FrameImage RenderModule::Screenshot() const {
+    if (drawnWidth_ == 0)
+        throw RenderError("no drawn frame to read: screenshots are taken between frames");
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    return Renderer::ReadPixels(drawnWidth_, drawnHeight_);
+}
+
+void RenderModule::SaveScreenshot(const std::string& path) const {
+    WritePng(Screenshot(), path);
+}
+
+}  // namespace platform

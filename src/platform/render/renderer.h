@@ -1,0 +1,125 @@
+// The 3D renderer: draws what a scene shows, flat-shaded under one sun, with instancing and a
+// shadow map.
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include <array>
+#include <stdexcept>
+
+#include "platform/render/draw_list.h"
+#include "platform/render/frame_image.h"
+#include "platform/render/meshes.h"
+#include "platform/render/shadow_fit.h"
+
+namespace platform {
+
+class Scene;
+
+/// The renderer could not set itself up (a shader that does not compile, a framebuffer the
+/// driver refuses).
+class RenderError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+/// How the renderer draws.
+struct RenderSettings {
+    /// Whether shadows are drawn at all (a DirectionalLight can also switch its own off).
+    bool shadows = true;
+    /// Where the shadow map goes and how fine it is.
+    ShadowFitSettings shadowFit;
+    /// Light of scenes that have no DirectionalLight.
+    LightData defaultLight;
+    /// Background of scenes that have no active camera.
+    Color noCameraColor{0.0f, 0.0f, 0.0f, 1.0f};
+};
+
+/// What the last frame cost.
+struct RenderStats {
+    /// Draw calls of the frame, shadow pass included.
+    int drawCalls = 0;
+    /// Shapes and particles drawn.
+    std::size_t instances = 0;
+    /// Whether the frame drew a shadow map.
+    bool shadowPass = false;
+};
+
+/// Draws a scene into the framebuffer bound for drawing (the window's, normally). Each frame it
+/// gathers the scene (DrawList), draws the shadow casters into the shadow map, then every shape
+/// with one instanced draw call per shape and one for all particles. Needs a current OpenGL 3.3
+/// core context for its whole life.
+class Renderer {
+public:
+    /// Compiles the shaders and uploads the shapes; throws RenderError when the driver refuses.
+    explicit Renderer(const RenderSettings& settings = {});
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    /// The settings, which may change between frames.
+    RenderSettings& Settings() { return settings_; }
+
+    /// Draws `scene` at `width` by `height` pixels into the framebuffer bound for drawing, and
+    /// leaves it bound with the viewport over the frame and depth test, face culling and
+    /// blending off, for what is drawn over the scene.
+    void Draw(const Scene& scene, int width, int height);
+    /// The pixels of the bottom-left `width` by `height` pixels of the framebuffer bound for
+    /// reading.
+    static FrameImage ReadPixels(int width, int height);
+
+    /// What the last frame drew.
+    const DrawList& Frame() const { return drawList_; }
+    /// What the last frame cost.
+    const RenderStats& Stats() const { return stats_; }
+
+private:
+    /// Instances of one shape for one pass, with the vertex array that reads them.
+    struct InstanceStream {
+        GLuint vertexArray = 0;
+        GLuint buffer = 0;
+        std::size_t capacity = 0;
+        GLsizei count = 0;
+    };
+    /// One shape on the GPU: its corners, its triangles as indices, and its instances for the
+    /// view and for the shadow map.
+    struct GpuMesh {
+        GLuint vertexBuffer = 0;
+        GLuint indexBuffer = 0;
+        GLsizei indexCount = 0;
+        InstanceStream view;
+        InstanceStream shadow;
+    };
+
+    void CreateMesh(GpuMesh& mesh, const MeshData& data, bool castsShadows);
+    void CreateStream(const GpuMesh& mesh, InstanceStream& stream);
+    void DestroyMesh(GpuMesh& mesh);
+    /// Puts `instances` into the stream's buffer, growing it when they do not fit.
+    void Upload(InstanceStream& stream, std::span<const InstanceData> instances);
+    /// One instanced draw call of the stream, when it has instances.
+    void DrawStream(const GpuMesh& mesh, const InstanceStream& stream);
+    void CreateShadowMap(int size);
+    /// Draws the view of a scene that has a camera into `target`.
+    void DrawView(GLuint target, int width, int height);
+    /// Draws the casters into the shadow map and binds `target` again.
+    void DrawShadowMap(GLuint target);
+
+    RenderSettings settings_;
+    DrawList drawList_;
+    RenderStats stats_;
+    GLuint sceneProgram_ = 0;
+    GLuint depthProgram_ = 0;
+    std::array<GpuMesh, kMeshShapeCount> meshes_;
+    GpuMesh particleMesh_;
+    GLuint shadowBuffer_ = 0;
+    GLuint shadowTexture_ = 0;
+    int shadowSize_ = 0;
+
+    struct SceneUniforms {
+        GLint viewProjection, shadowMatrix, normalOffset, lightDirection, lightColor, ambient,
+            emissive, shadows, shadowMap;
+    } scene_{};
+    GLint depthViewProjection_ = -1;
+};
+
+}  // namespace platform

@@ -1,0 +1,161 @@
+#include "platform/render/window.h"
+
+#include <string_view>
+
+namespace platform {
+
+namespace {
+
+/// Whether the SDL_VIDEODRIVER setting (a comma-separated list) names `driver`.
+bool Requested(const char* setting, std::string_view driver) {
+    if (!setting) return false;
+    std::string_view list(setting);
+    while (!list.empty()) {
+        const std::size_t comma = list.find(',');
+        const std::string_view item = list.substr(0, comma);
+        if (item.size() == driver.size() &&
+            SDL_strncasecmp(item.data(), driver.data(), driver.size()) == 0)
+            return true;
+        if (comma == std::string_view::npos) break;
+        list.remove_prefix(comma + 1);
+    }
+    return false;
+}
+
+constexpr const char* kHeadlessHint = "; run with --headless to play without a window";
+
+}  // namespace
+
+Window::Window(Engine& engine, const WindowOptions& options) : engine_(engine) {
+    const char* setting = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        if (Requested(setting, "offscreen"))
+            throw WindowError(std::string("cannot start SDL's offscreen video driver: ") +
+                              SDL_GetError());
+        throw WindowError(std::string("no display to open the game window on (") + SDL_GetError() +
+                          ")" + kHeadlessHint);
+    }
+    // When no display answers, SDL quietly falls back to drivers that show nothing; a player
+    // would see no window at all, so only accept those when they were asked for.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if ((driver == "offscreen" || driver == "dummy") && !Requested(setting, driver)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        throw WindowError("no display to open the game window on (SDL found only its " + driver +
+                          " video driver)" + kHeadlessHint +
+                          ", or set SDL_VIDEODRIVER=offscreen to draw without showing one");
+    }
+
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+
+    Uint32 flags = SDL_WINDOW_OPENGL;
+    if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                               SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
+    if (!window_) {
+        const std::string error = SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        throw WindowError("cannot open a " + std::to_string(options.width) + "x" +
+                          std::to_string(options.height) + " window on the " + driver +
+                          " video driver: " + error + kHeadlessHint);
+    }
+    context_ = SDL_GL_CreateContext(window_);
+    if (!context_) {
+        const std::string error = SDL_GetError();
+        SDL_DestroyWindow(window_);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        throw WindowError("cannot create an OpenGL 3.3 core context on the " + driver +
+                          " video driver: " + error + kHeadlessHint);
+    }
+    SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
+    windowId_ = SDL_GetWindowID(window_);
+
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window_, &width, &height);
+    engine_.Screen() = ScreenSize{width, height};
+    engine_.AddModule(*this);
+    engine_.Provide<Window>(this);
+}
+
+Window::~Window() {
+    engine_.RemoveModule(*this);
+    if (engine_.HasService<Window>() && &engine_.Service<Window>() == this)
+        engine_.Provide<Window>(nullptr);
+    if (pausedTime_) engine_.GetTime().paused = false;
+    SDL_GL_DeleteContext(context_);
+    SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void Window::BeginFrame() {
+    PumpEvents();
+}
+
+void Window::PumpEvents() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) HandleEvent(event);
+}
+
+void Window::HandleEvent(const SDL_Event& event) {
+    if (event.type == SDL_QUIT) {
+        if (!engine_.QuitRequested()) engine_.Quit();
+    } else if (event.type == SDL_WINDOWEVENT && event.window.windowID == windowId_) {
+        HandleWindowEvent(event.window);
+    }
+    listeners_.Raise(event);
+}
+
+void Window::HandleWindowEvent(const SDL_WindowEvent& event) {
+    switch (event.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESIZED:
+            if (event.data1 > 0 && event.data2 > 0)
+                engine_.Screen() = ScreenSize{event.data1, event.data2};
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:
+            // Leave a pause someone else made alone, and do not claim it.
+            if (!engine_.GetTime().paused) {
+                engine_.GetTime().paused = true;
+                pausedTime_ = true;
+            }
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            if (pausedTime_) {
+                engine_.GetTime().paused = false;
+                pausedTime_ = false;
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+SubscriptionId Window::AddEventListener(std::function<void(const SDL_Event&)> listener) {
+    return listeners_.Add(std::move(listener));
+}
+
+void Window::RemoveEventListener(SubscriptionId id) {
+    listeners_.Remove(id);
+}
+
+void Window::SwapBuffers() {
+    SDL_GL_SwapWindow(window_);
+}
+
+bool Window::Visible() const {
+    return (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) == 0;
+}
+
+std::string Window::VideoDriver() const {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver ? driver : "";
+}
+
+}  // namespace platform

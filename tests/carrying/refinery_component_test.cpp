@@ -1,0 +1,186 @@
+// The refinery: products 1 s apart after a 0.5 s start, the conveyor, the kind taken from the top
+// item, deliveries during the start only counted, raw items only, the drop zone that starts a
+// delivery, and the checks of its scene data.
+#include "carrying/refinery_component.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "carrying_fixture.h"
+
+namespace carrying_test {
+namespace {
+
+constexpr double kTolerance = 2.5 / 60.0;
+
+class RefineryComponentTest : public CarryingFixture {
+protected:
+    RefineryComponent* refinery = nullptr;
+    /// Each product as it was made: when, where, how turned and of what kind.
+    struct Made {
+        double time;
+        Vec3 position;
+        platform::Quat rotation;
+        ResourceType type;
+    };
+    std::vector<Made> made;
+
+    void BuildWith(const RefinerySpec& spec = {}) {
+        BuildGame([&](platform::Scene& scene) { refinery = &AddRefinery(scene, spec); });
+        refinery->OnRefine.Add([this](Resource& cube) {
+            made.push_back({Now(), cube.Owner().Position(), cube.Owner().Rotation(), cube.Type()});
+        });
+    }
+
+    /// `count` raw items of `item` handed to the refinery, as a delivery's hand-over does.
+    std::vector<GameObject*> Deliver(int count, const platform::Template& item) {
+        std::vector<GameObject*> items = SpawnItems(count, item);
+        for (GameObject* object : items) {
+            object->GetComponent<Resource>()->Collect();
+            object->SetActive(false);
+            EXPECT_TRUE(refinery->AddResource(*object->GetComponent<Resource>()));
+        }
+        return items;
+    }
+
+    bool Working() { return refinery->mechanism->GetBool("Work"); }
+};
+
+TEST_F(RefineryComponentTest, TwelveItemsMakeTwoCubesOneSecondApartAfterHalfASecond) {
+    BuildWith();
+    const std::vector<GameObject*> items = Deliver(12, ore);
+    const double start = Now();
+    refinery->AddMaterials(12);
+    EXPECT_FALSE(refinery->ready);
+
+    StepSeconds(0.45);
+    EXPECT_FALSE(Working());
+    StepSeconds(0.1);
+    EXPECT_TRUE(Working());
+    // The top item is on the conveyor between its two ends.
+    EXPECT_TRUE(items[11]->ActiveSelf());
+    EXPECT_GT(items[11]->Position().x, refinery->point1->Position().x);
+    EXPECT_LT(items[11]->Position().x, refinery->point2->Position().x);
+    StepSeconds(0.2);
+    EXPECT_FALSE(items[11]->ActiveSelf());
+
+    StepSeconds(2.0);
+    ASSERT_EQ(made.size(), 2u);
+    EXPECT_NEAR(made[0].time - start, 1.5, kTolerance);
+    EXPECT_NEAR(made[1].time - start, 2.5, kTolerance);
+    EXPECT_EQ(refinery->Resources(), 2);
+    EXPECT_EQ(Waiting(*refinery).size(), 2u);
+    EXPECT_TRUE(refinery->ready);
+    EXPECT_FALSE(Working());
+
+    // The first cube fell under the first socket, so the second went to the next one.
+    const Vec3 socket0 = refinery->sockets[0]->Position();
+    const Vec3 socket1 = refinery->sockets[1]->Position();
+    EXPECT_NEAR(glm::distance(made[0].position, socket0), 0.0f, 1e-4f);
+    EXPECT_NEAR(glm::distance(made[1].position, socket1), 0.0f, 1e-4f);
+    const platform::Quat turned = glm::angleAxis(glm::radians(60.0f), platform::kUp);
+    EXPECT_NEAR(std::abs(glm::dot(made[0].rotation, turned)), 1.0f, 1e-4f);
+    EXPECT_EQ(made[0].type, ResourceType::Rock);
+}
+
+TEST_F(RefineryComponentTest, DeliveryOfNothingSwitchesWorkOnAndOffAfterHalfASecond) {
+    BuildWith();
+    refinery->AddMaterials(0);
+    StepSeconds(0.45);
+    EXPECT_FALSE(refinery->ready);
+    StepSeconds(0.1);
+    EXPECT_TRUE(refinery->ready);
+    EXPECT_TRUE(refinery->mechanism->HasParameter("Work"));
+    EXPECT_FALSE(Working());
+    EXPECT_TRUE(made.empty());
+}
+
+TEST_F(RefineryComponentTest, EachProductTakesTheKindOfTheTopItemWhenItStarts) {
+    BuildWith();
+    Deliver(5, ore);
+    Deliver(5, timber);
+    refinery->AddMaterials(10);
+    StepSeconds(2.6);
+    ASSERT_EQ(made.size(), 2u);
+    EXPECT_EQ(made[0].type, ResourceType::Wood);
+    EXPECT_EQ(made[1].type, ResourceType::Rock);
+}
+
+TEST_F(RefineryComponentTest, ADeliveryDuringTheStartIsCountedInTheSameRun) {
+    BuildWith();
+    Deliver(3, ore);
+    const double start = Now();
+    refinery->AddMaterials(3);
+    StepSeconds(0.2);
+    Deliver(2, ore);
+    refinery->AddMaterials(2);
+    StepSeconds(1.5);
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_NEAR(made[0].time - start, 1.5, kTolerance);
+    EXPECT_TRUE(refinery->ready);
+}
+
+TEST_F(RefineryComponentTest, TakesRawItemsOnly) {
+    BuildWith();
+    GameObject& cube = Spawn(rockCube, Vec3(1.0f, 0.2f, 1.0f));
+    EXPECT_FALSE(refinery->AddResource(*cube.GetComponent<Resource>()));
+    EXPECT_TRUE(Waiting(*refinery).empty());
+}
+
+TEST_F(RefineryComponentTest, OnlyThePlayerEnteringTheDropZoneDelivers) {
+    BuildWith();
+    FillBag(3, ore);
+    GameObject& stranger = GetScene().CreateObject("Stranger");
+    refinery->pl->OnEnterEvent.Raise(stranger);
+    EXPECT_EQ(Player().Storage(), 3);
+
+    refinery->Owner().SetActive(false);
+    refinery->pl->OnEnterEvent.Raise(*character);
+    EXPECT_EQ(Player().Storage(), 3) << "a disabled refinery does not listen";
+
+    refinery->Owner().SetActive(true);
+    Enter(*refinery);
+    EXPECT_EQ(Player().Storage(), 0);
+    StepSeconds(0.5);
+    EXPECT_EQ(refinery->Resources(), 3);
+}
+
+// Scene data -------------------------------------------------------------------------------------
+
+struct FaultCase {
+    const char* label;
+    std::function<void(RefineryComponent&)> spoil;
+    const char* message;
+};
+void PrintTo(const FaultCase& c, std::ostream* out) {
+    *out << c.label;
+}
+
+class RefineryFaults : public RefineryComponentTest,
+                       public ::testing::WithParamInterface<FaultCase> {};
+
+TEST_P(RefineryFaults, AreReportedByFieldWhenTheRefineryIsCreated) {
+    framework_test::LogCapture log;
+    BuildGame([&](platform::Scene& scene) { GetParam().spoil(AddRefinery(scene)); });
+    EXPECT_TRUE(log.Contains(std::string("RefineryComponent on \"Refinery\": ") + GetParam().message))
+        << ::testing::PrintToString(log.Lines());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, RefineryFaults,
+    ::testing::Values(
+        FaultCase{"requirement", [](RefineryComponent& r) { r.requirement = 0; },
+                  "requirement must be at least 1"},
+        FaultCase{"counted", [](RefineryComponent& r) { r.Resources(3); }, "Resources must start at 0"},
+        FaultCase{"product", [](RefineryComponent& r) { r.product.pop_back(); }, "product needs two"},
+        FaultCase{"sockets", [](RefineryComponent& r) { r.sockets.clear(); }, "sockets is empty"},
+        FaultCase{"conveyor", [](RefineryComponent& r) { r.point2 = nullptr; },
+                  "point1 and point2 must both be set"}),
+    [](const ::testing::TestParamInfo<FaultCase>& test) { return std::string(test.param.label); });
+
+}  // namespace
+}  // namespace carrying_test

@@ -1,0 +1,94 @@
+#include "level_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include "framework/ui/ui_manager.h"
+#include "interface/game_ui.h"
+#include "platform/physics/collider.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/joystick.h"
+
+namespace content_test {
+
+namespace {
+
+void CollectUnset(const platform::GameObject& object, std::vector<std::string>& out) {
+    for (const auto& component : object.Components()) {
+        for (const platform::ClassInfo* type = &component->GetClass(); type; type = type->base) {
+            for (const platform::FieldInfo& field : type->fields) {
+                const nlohmann::json value = field.type->Write(field.In(component.get()));
+                const std::string where =
+                    object.Path() + ": " + std::string(type->name) + "." + field.name;
+                if (value.is_null()) out.push_back(where);
+                if (!value.is_array()) continue;
+                for (std::size_t i = 0; i < value.size(); ++i)
+                    if (value[i].is_null()) out.push_back(where + "[" + std::to_string(i) + "]");
+            }
+        }
+    }
+    for (const auto& child : object.Children()) CollectUnset(*child, out);
+}
+
+}  // namespace
+
+std::vector<std::string> UnsetReferences(const platform::GameObject& object) {
+    std::vector<std::string> unset;
+    CollectUnset(object, unset);
+    return unset;
+}
+
+LevelFixture::LevelFixture() {
+    engine.Provide<platform::KeyValueStore>(&store);
+    engine.Provide<platform::Analytics>(&analytics);
+    engine.Provide<platform::Haptics>(&haptics);
+    engine.Provide<platform::AssetLibrary>(&assets);
+}
+
+LevelFixture::~LevelFixture() {
+    engine.LoadScene([](platform::Scene&) {});
+}
+
+void LevelFixture::LoadLevel() {
+    engine.SetScenes(loader.ReadSceneList());
+    engine.LoadScene(0);
+}
+
+PlayerComponent& LevelFixture::Rig() {
+    Vennor::Bootstrap* bootstrap = Vennor::Bootstrap::Instance();
+    if (!bootstrap || !bootstrap->GameData() || !bootstrap->GameData()->player) {
+        ADD_FAILURE() << "no rig has been published";
+        throw std::logic_error("no rig has been published");
+    }
+    return *bootstrap->GameData()->player.Get();
+}
+
+std::vector<std::string> LevelFixture::Errors() const {
+    std::vector<std::string> errors;
+    for (const std::string& line : log.Lines())
+        if (line.starts_with("error")) errors.push_back(line);
+    return errors;
+}
+
+void LevelFixture::Steer(const platform::Vec2& direction) {
+    const platform::Joystick* joystick = Vennor::UIManager::GetUIScreen<GameUI>().Joystick();
+    ASSERT_NE(joystick, nullptr) << "the game screen has no joystick";
+    const auto* canvas = GetScene().FindFirst<platform::Canvas>();
+    ASSERT_NE(canvas, nullptr);
+    const float reach = joystick->radius * canvas->ScaleFactor(engine.Screen());
+    input.PointerUp();
+    input.PointerDown(kPress);
+    input.PointerMove(kPress + glm::normalize(direction) * reach);
+}
+
+platform::GameObject* LevelFixture::GroundBelow() {
+    const platform::RaycastHit hit =
+        physics.GetPhysics().Raycast(Character().Position(), -platform::kUp, 5.0f);
+    return hit ? hit.object : nullptr;
+}
+
+bool LevelFixture::OnTile() {
+    const platform::GameObject* ground = GroundBelow();
+    return ground && ground->GetComponent<platform::HexPrismCollider>();
+}
+
+}  // namespace content_test

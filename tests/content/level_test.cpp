@@ -1,0 +1,181 @@
+// The game's real level, read through the scene list: it starts without an error with every
+// reference set, the character stands on the map, and a player steering outwards for a long
+// time never gets off it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "carrying/bag_component.h"
+#include "carrying/player_stack_component.h"
+#include "framework/game_state/game_state_component.h"
+#include "framework/ui/ui_manager.h"
+#include "interface/game_ui.h"
+#include "level_fixture.h"
+#include "platform/physics/character_controller.h"
+#include "platform/physics/collider.h"
+#include "platform/render/animator.h"
+#include "player/player_model_contoller.h"
+#include "player/player_vfx_component.h"
+#include "player/scanner_component.h"
+#include "player/trigger_listener_component.h"
+
+namespace {
+
+using content_test::LevelFixture;
+using content_test::UnsetReferences;
+using platform::GameObject;
+using platform::Vec2;
+using platform::Vec3;
+
+/// Fields that hold running state, empty until the game fills them; every other reference of
+/// the level must be set by the content.
+const std::vector<std::string> kRunningState = {
+    "PlayerDataInstaller.testData",  // a development-scene setting the game never reads
+    "RockMiningSystem.target",
+    "RockMiningSystem.current",
+};
+
+bool IsRunningState(const std::string& unset) {
+    return std::any_of(kRunningState.begin(), kRunningState.end(), [&](const std::string& field) {
+        return unset.ends_with(": " + field);
+    });
+}
+
+Vec2 Flat(const Vec3& position) { return {position.x, position.z}; }
+
+class LevelTest : public LevelFixture {};
+
+TEST_F(LevelTest, StartsThroughTheSceneListIntoTheGameStateWithoutAnError) {
+    LoadLevel();
+    StepSeconds(2.0);
+    EXPECT_EQ(engine.LoadedSceneIndex(), 0);
+    EXPECT_EQ(Errors(), std::vector<std::string>{});
+
+    Vennor::Bootstrap& bootstrap = *Vennor::Bootstrap::Instance();
+    EXPECT_EQ(bootstrap.GetCurrentGamestateID(), Vennor::GameStateID::Game);
+    // Every later system's initialisation reaches the character through what the loading
+    // system publishes, so it must come first in the state's order.
+    const auto* state = GetScene().FindFirst<Vennor::GameStateComponent>();
+    ASSERT_NE(state, nullptr);
+    ASSERT_FALSE(state->SystemNames().empty());
+    EXPECT_EQ(state->SystemNames().front(), "PlayerLoadingSystem");
+    for (const char* name : {"PlayerInput", "PlayerMovement", "PlayerAnimator", "RockScaningSystem",
+                             "RockMiningSystem", "PlayerBagSystem"})
+        EXPECT_NE(std::find(state->SystemNames().begin(), state->SystemNames().end(), name),
+                  state->SystemNames().end())
+            << name;
+
+    // The game screen opens with the state, joystick and all.
+    GameUI& screen = Vennor::UIManager::GetUIScreen<GameUI>();
+    ASSERT_NE(screen.screen.Get(), nullptr);
+    EXPECT_TRUE(screen.screen->ActiveInHierarchy());
+    ASSERT_NE(screen.Joystick(), nullptr);
+    EXPECT_TRUE(screen.Joystick()->IsActiveAndEnabled());
+}
+
+TEST_F(LevelTest, EveryReferenceOfTheLevelIsSet) {
+    LoadLevel();
+    std::vector<std::string> unset;
+    for (const auto& root : GetScene().Roots())
+        for (const std::string& reference : UnsetReferences(*root))
+            if (!IsRunningState(reference)) unset.push_back(reference);
+    EXPECT_EQ(unset, std::vector<std::string>{});
+}
+
+TEST_F(LevelTest, TheRigHandsOutEveryPartOfTheCharacter) {
+    LoadLevel();
+    PlayerComponent& rig = Rig();
+    GameObject& character = Character();
+    EXPECT_EQ(&character, GetScene().FindWithTag("Player"));
+    EXPECT_EQ(rig.CharacterController(), character.GetComponent<platform::CharacterController>());
+    ASSERT_NE(rig.Model(), nullptr);
+    EXPECT_EQ(rig.CharacterAnimator(), rig.Model()->Owner().GetComponent<platform::Animator>());
+    EXPECT_EQ(rig.CharacterAnimator()->swingTarget.Get(), rig.Model()->pickaxe.Get());
+    EXPECT_GE(rig.Model()->levelMasks.size(), 2u);
+    ASSERT_NE(rig.VfxComponent(), nullptr);
+    ASSERT_NE(rig.Bag(), nullptr);
+    ASSERT_NE(rig.Stack(), nullptr);
+    ASSERT_NE(rig.Scanner(), nullptr);
+    ASSERT_NE(rig.HeadPoint(), nullptr);
+    EXPECT_GT(rig.HeadPoint()->Position().y, character.Position().y);
+
+    // Each listener sits on its own trigger volume.
+    const std::pair<const char*, TriggerListenerComponent*> listeners[] = {
+        {"scan", rig.ScanListener()},
+        {"factory interaction", rig.FactoryInteractionListener()},
+        {"interaction", rig.InteractionTriggerListener()},
+        {"zone", rig.ZoneTriggerListener()},
+        {"magnet", rig.MagnetTriggerListener()},
+    };
+    std::vector<const GameObject*> volumes;
+    for (const auto& [name, listener] : listeners) {
+        ASSERT_NE(listener, nullptr) << name;
+        const auto* volume = listener->Owner().GetComponent<platform::Collider>();
+        ASSERT_NE(volume, nullptr) << name;
+        EXPECT_TRUE(volume->isTrigger) << name;
+        volumes.push_back(&listener->Owner());
+    }
+    std::sort(volumes.begin(), volumes.end());
+    EXPECT_EQ(std::adjacent_find(volumes.begin(), volumes.end()), volumes.end());
+    EXPECT_EQ(&rig.ScanListener()->Owner(), rig.Scanner()->trigger.Get());
+
+    std::vector<std::string> unset = UnsetReferences(character);
+    EXPECT_EQ(unset, std::vector<std::string>{});
+}
+
+TEST_F(LevelTest, TheCharacterStandsOnATileAfterAFewSeconds) {
+    LoadLevel();
+    const Vec3 start = Character().Position();
+    StepSeconds(3.0);
+    EXPECT_TRUE(Rig().CharacterController()->IsGrounded());
+    EXPECT_TRUE(OnTile());
+    EXPECT_NEAR(Character().Position().y, start.y, 0.05f);
+    EXPECT_LT(glm::length(Flat(Character().Position()) - Flat(start)), 0.05f);
+    EXPECT_EQ(Errors(), std::vector<std::string>{});
+}
+
+struct OutwardCase {
+    const char* name;
+    Vec2 direction;
+};
+
+TEST_F(LevelTest, SteeringOutwardsForTwentySecondsNeverLeavesTheMap) {
+    const OutwardCase cases[] = {
+        {"away from the camera", {0, 1}},  {"towards the camera", {0, -1}},
+        {"right", {1, 0}},                 {"left", {-1, 0}},
+        {"front right", {1, 1}},           {"front left", {-1, 1}},
+        {"back right", {1, -1}},           {"back left", {-1, -1}},
+    };
+    constexpr float kFrame = 1.0f / 30.0f;
+    for (const OutwardCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoadLevel();
+        StepSeconds(0.5, kFrame);
+        const Vec2 start = Flat(Character().Position());
+        Steer(c.direction);
+        float farthest = 0.0f;
+        int offTile = 0;
+        for (int frame = 0; frame < static_cast<int>(20.0f / kFrame); ++frame) {
+            Step(1, kFrame);
+            if (!OnTile() || Character().Position().y < 0.9f) ++offTile;
+            farthest = std::max(farthest, glm::length(Flat(Character().Position()) - start));
+        }
+        EXPECT_EQ(offTile, 0);
+        // The walk did reach the border: no map is crossed in less than this.
+        EXPECT_GT(farthest, 5.0f);
+        Release();
+    }
+}
+
+TEST_F(LevelTest, TheFormatExampleStillLoads) {
+    engine.LoadScene(loader.Source("scenes/example.json"));
+    EXPECT_NE(GetScene().Find("Main Camera"), nullptr);
+    ASSERT_NE(GetScene().Find("Ground"), nullptr);
+    EXPECT_EQ(GetScene().Find("Ground")->ChildCount(), 7u);
+    EXPECT_EQ(Errors(), std::vector<std::string>{});
+}
+
+}  // namespace

@@ -1,0 +1,259 @@
+// Drawing a scene offscreen: the picture shows the objects lit and shadowed, overlays draw over
+// it, and screenshots write what was drawn.
+#include <epoxy/gl.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb_image.h>
+
+#include "allocation_counter.h"
+#include "platform/render/animator.h"
+#include "platform/render/particle_effect.h"
+#include "render_fixture.h"
+
+namespace {
+
+using platform::Color;
+using platform::MeshShape;
+using platform::Scene;
+using platform::Vec3;
+
+/// A floor, a tall pillar in the middle and a camera above and behind, lit from the +X side
+/// at 45 degrees so the pillar's shadow falls on the floor towards -X.
+class RenderedScene : public RenderFixture {
+protected:
+    const Color floorColor{0.8f, 0.8f, 0.8f, 1.0f};
+    const Color pillarColor{0.9f, 0.2f, 0.1f, 1.0f};
+    platform::Camera* camera = nullptr;
+    platform::DirectionalLight* light = nullptr;
+
+    void BuildScene() {
+        Build([&](Scene& scene) {
+            camera = &AddCamera(scene, Vec3(0, 9, -10), Vec3(0, 0, 0));
+            light = &AddLight(scene, Vec3(-1, -1, 0));
+            AddShape(scene, "Floor", MeshShape::Box, Vec3(0, -0.25f, 0), Vec3(20, 0.5f, 20),
+                     floorColor);
+            AddShape(scene, "Pillar", MeshShape::Box, Vec3(0, 1.5f, 0), Vec3(1, 3, 1), pillarColor);
+        });
+    }
+};
+
+TEST_F(RenderedScene, ShowsTheObjectsOverTheCamerasClearColour) {
+    BuildScene();
+    Step();
+    const platform::FrameImage image = render->Screenshot();
+    ASSERT_EQ(image.width, kWidth);
+    ASSERT_EQ(image.height, kHeight);
+
+    // The sky above the floor's far edge is the clear colour.
+    const auto sky = image.Pixel(kWidth / 2, 0);
+    EXPECT_NEAR(sky[0], 0.2 * 255, 1.5);
+    EXPECT_NEAR(sky[1], 0.4 * 255, 1.5);
+    EXPECT_NEAR(sky[2], 0.6 * 255, 1.5);
+
+    // The pillar's lit side shows red; its colour stays in proportion under the white light.
+    const auto pillar =
+        image.Pixel(PixelOf(*camera, Vec3(0, 2, -0.5f)).x, PixelOf(*camera, Vec3(0, 2, -0.5f)).y);
+    EXPECT_GT(pillar[0], 2 * pillar[1]) << "not the pillar's red";
+    EXPECT_GT(pillar[0], 60);
+}
+
+TEST_F(RenderedScene, FacesTurnedFromTheLightAreDarkerThanLitOnes) {
+    BuildScene();
+    Step();
+    const platform::FrameImage image = render->Screenshot();
+    // The camera sees the pillar's -Z face (grazed by the light, ambient only) and its top (lit
+    // at 45 degrees); the floor is lit at 45 degrees too.
+    const int top = Brightness(image, PixelOf(*camera, Vec3(0.2f, 3.0f, 0.0f)));
+    const int front = Brightness(image, PixelOf(*camera, Vec3(0.2f, 1.5f, -0.5f)));
+    EXPECT_GT(top, front + 40);
+}
+
+TEST_F(RenderedScene, ThePillarShadowsTheFloorAwayFromTheLight) {
+    BuildScene();
+    Step();
+    const platform::FrameImage shadowed = render->Screenshot();
+    const glm::ivec2 inShadow = PixelOf(*camera, Vec3(-1.8f, 0.0f, 0.0f));
+    const glm::ivec2 inLight = PixelOf(*camera, Vec3(1.8f, 0.0f, 0.0f));
+    EXPECT_TRUE(render->GetRenderer().Stats().shadowPass);
+    EXPECT_LT(Brightness(shadowed, inShadow), Brightness(shadowed, inLight) * 3 / 4);
+
+    light->shadows = false;
+    Step();
+    const platform::FrameImage unshadowed = render->Screenshot();
+    EXPECT_FALSE(render->GetRenderer().Stats().shadowPass);
+    EXPECT_NEAR(Brightness(unshadowed, inShadow), Brightness(unshadowed, inLight), 6);
+}
+
+TEST_F(RenderedScene, DrawsEachShapeWithOneCallHoweverManyObjectsUseIt) {
+    Build([&](Scene& scene) {
+        camera = &AddCamera(scene, Vec3(0, 20, -20), Vec3(0, 0, 0));
+        for (int i = 0; i < 40; ++i) {
+            AddShape(scene, "Tile", MeshShape::HexPrism,
+                     Vec3(i % 8 * 2.0f - 8, 0, i / 8 * 2.0f - 4), Vec3(1), floorColor);
+            AddShape(scene, "Rock", MeshShape::Icosphere,
+                     Vec3(i % 8 * 2.0f - 8, 1, i / 8 * 2.0f - 4), Vec3(1), pillarColor)
+                .castShadows = i % 2 == 0;
+        }
+    });
+    Step();
+    const platform::RenderStats& stats = render->GetRenderer().Stats();
+    EXPECT_EQ(stats.instances, 80u);
+    // Shadow pass: tiles and the rocks that cast; then tiles and all rocks.
+    EXPECT_EQ(stats.drawCalls, 4);
+}
+
+TEST_F(RenderedScene, InactiveObjectsAndDisabledRenderersAreNotDrawn) {
+    BuildScene();
+    platform::GameObject* pillar = GetScene().Find("Pillar");
+    const glm::ivec2 pixel = PixelOf(*camera, Vec3(0, 2, -0.5f));
+    pillar->SetActive(false);
+    Step();
+    const int withoutObject = Brightness(render->Screenshot(), pixel);
+    pillar->SetActive(true);
+    pillar->GetComponent<platform::MeshRenderer>()->Enabled(false);
+    Step();
+    EXPECT_EQ(Brightness(render->Screenshot(), pixel), withoutObject);
+    pillar->GetComponent<platform::MeshRenderer>()->Enabled(true);
+    Step();
+    EXPECT_NE(Brightness(render->Screenshot(), pixel), withoutObject);
+}
+
+TEST_F(RenderedScene, ParticlesGlowInTheirOwnColour) {
+    BuildScene();
+    platform::GameObject& emitter = GetScene().CreateObject("Sparks");
+    emitter.Position(Vec3(3, 1, -3));
+    auto& sparks = emitter.AddComponent<platform::ParticleEffect>();
+    sparks.speed = 0.0f;
+    sparks.rate = 0.0f;
+    sparks.burstCount = 1;
+    sparks.size = 1.0f;
+    sparks.lifetime = 100.0f;
+    sparks.color = sparks.endColor = Color(0.0f, 1.0f, 0.0f, 1.0f);
+    sparks.Play();
+    Step();
+    const platform::FrameImage image = render->Screenshot();
+    const glm::ivec2 centre = PixelOf(*camera, Vec3(3, 1, -3));
+    const auto pixel = image.Pixel(centre.x, centre.y);
+    EXPECT_LE(pixel[0], 3);
+    EXPECT_GE(pixel[1], 252);
+    EXPECT_LE(pixel[2], 3);
+}
+
+TEST_F(RenderedScene, OverlaysDrawOverTheSceneWithTheFrameSize) {
+    BuildScene();
+    int calls = 0, seenWidth = 0, seenHeight = 0;
+    const auto id = render->AddOverlay([&](int width, int height) {
+        ++calls;
+        seenWidth = width;
+        seenHeight = height;
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, 0, 10, 10);  // the bottom-left corner
+        glClearColor(1.0f, 0.0f, 1.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glDisable(GL_SCISSOR_TEST);
+    });
+    Step();
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(seenWidth, kWidth);
+    EXPECT_EQ(seenHeight, kHeight);
+    const auto corner = render->Screenshot().Pixel(2, kHeight - 3);
+    EXPECT_EQ(corner[0], 255);
+    EXPECT_EQ(corner[1], 0);
+    EXPECT_EQ(corner[2], 255);
+
+    render->RemoveOverlay(id);
+    Step();
+    EXPECT_EQ(calls, 1);
+    EXPECT_NE(render->Screenshot().Pixel(2, kHeight - 3)[1], 0);
+}
+
+TEST_F(RenderedScene, FollowsTheScreenSizeAfterAResize) {
+    BuildScene();
+    SDL_Event resize{};
+    resize.type = SDL_WINDOWEVENT;
+    resize.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+    resize.window.windowID = SDL_GetWindowID(window->Handle());
+    resize.window.data1 = 200;
+    resize.window.data2 = 150;
+    SDL_PushEvent(&resize);
+    Step();
+    const platform::FrameImage image = render->Screenshot();
+    EXPECT_EQ(image.width, 200);
+    EXPECT_EQ(image.height, 150);
+    // The pillar is still in the middle of the picture.
+    const glm::ivec2 pillar = PixelOf(*camera, Vec3(0, 1.5f, -0.5f));
+    EXPECT_NEAR(pillar.x, 100, 2);
+    EXPECT_GT(image.Pixel(pillar.x, pillar.y)[0], 2 * image.Pixel(pillar.x, pillar.y)[1]);
+}
+
+TEST_F(RenderedScene, ASteadyFrameAllocatesNothing) {
+    BuildScene();
+    platform::GameObject& pillar = *GetScene().Find("Pillar");
+    auto& animator = pillar.AddComponent<platform::Animator>();
+    animator.SetFloat("Speed", 1.0f);
+    animator.SetBool("Work", true);
+    auto& sparks = pillar.AddComponent<platform::ParticleEffect>();
+    sparks.rate = 200.0f;  // a full pool, emitting and dying every frame
+    sparks.Play();
+    int overlays = 0;
+    render->AddOverlay([&](int, int) { ++overlays; });
+    Step(60);
+    test_support::AllocationCounter allocations;
+    Step(30);
+    EXPECT_EQ(allocations.Count(), 0u);
+    EXPECT_EQ(overlays, 90);
+}
+
+TEST_F(RenderedScene, AHiddenWindowIsNotDrawn) {
+    BuildScene();
+    SDL_HideWindow(window->Handle());
+    Step();
+    EXPECT_THROW(render->Screenshot(), platform::RenderError);
+    SDL_ShowWindow(window->Handle());
+    Step();
+    EXPECT_EQ(render->Screenshot().width, kWidth);
+}
+
+TEST_F(RenderedScene, ASceneWithoutCameraShowsTheEmptyColour) {
+    render->GetRenderer().Settings().noCameraColor = Color(0.0f, 1.0f, 0.0f, 1.0f);
+    Build([&](Scene& scene) {
+        AddShape(scene, "Box", MeshShape::Box, Vec3(0), Vec3(1), pillarColor);
+    });
+    Step();
+    const auto pixel = render->Screenshot().Pixel(kWidth / 2, kHeight / 2);
+    EXPECT_EQ(pixel[1], 255);
+    EXPECT_EQ(render->GetRenderer().Stats().drawCalls, 0);
+}
+
+TEST_F(RenderedScene, SavesTheLastFrameAsAPng) {
+    EXPECT_THROW(render->Screenshot(), platform::RenderError) << "nothing drawn yet";
+    BuildScene();
+    Step();
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / "render_module_test.png";
+    render->SaveScreenshot(path.string());
+    int width = 0, height = 0, channels = 0;
+    stbi_uc* pixels = stbi_load(path.string().c_str(), &width, &height, &channels, 4);
+    ASSERT_NE(pixels, nullptr) << stbi_failure_reason();
+    const platform::FrameImage frame = render->Screenshot();
+    EXPECT_EQ(width, frame.width);
+    EXPECT_EQ(height, frame.height);
+    EXPECT_TRUE(std::equal(frame.rgba.begin(), frame.rgba.end(), pixels));
+    stbi_image_free(pixels);
+    std::filesystem::remove(path);
+
+    try {
+        render->SaveScreenshot("/nonexistent-folder/shot.png");
+        ADD_FAILURE() << "no error for a folder that does not exist";
+    } catch (const std::runtime_error& error) {
+        EXPECT_NE(std::string(error.what()).find("/nonexistent-folder/shot.png"), std::string::npos)
+            << error.what();
+    }
+}
+
+}  // namespace

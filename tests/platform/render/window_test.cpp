@@ -1,0 +1,184 @@
+// The window: its events reach the engine (screen size, quitting, pausing when hidden) and the
+// listeners, and without a display it fails with a line that points at --headless.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "platform/render/window.h"
+#include "render_fixture.h"
+
+namespace {
+
+using platform::Window;
+using platform::WindowOptions;
+
+/// Counts the quit callbacks it hears.
+class QuitCounter : public platform::Component {
+    PLATFORM_CLASS(QuitCounter, platform::Component)
+public:
+    int* quits = nullptr;
+    void OnApplicationQuit() override { ++*quits; }
+};
+
+class WindowEvents : public SceneFixture {
+protected:
+    DriverLeakAllowance allowance;
+    Window window{engine, WindowOptions{"window test", 320, 200, true, false}};
+
+    /// Starts with the events of opening the window already handled.
+    WindowEvents() { window.PumpEvents(); }
+
+    void PushWindowEvent(Uint8 kind, int data1 = 0, int data2 = 0) {
+        SDL_Event event{};
+        event.type = SDL_WINDOWEVENT;
+        event.window.event = kind;
+        event.window.windowID = SDL_GetWindowID(window.Handle());
+        event.window.data1 = data1;
+        event.window.data2 = data2;
+        SDL_PushEvent(&event);
+    }
+};
+
+TEST_F(WindowEvents, TheScreenStartsAtTheWindowSizeAndFollowsResizes) {
+    EXPECT_EQ(engine.Screen().width, 320);
+    EXPECT_EQ(engine.Screen().height, 200);
+    PushWindowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, 640, 360);
+    Step();
+    EXPECT_EQ(engine.Screen().width, 640);
+    EXPECT_EQ(engine.Screen().height, 360);
+}
+
+TEST_F(WindowEvents, EventsOfOtherWindowsLeaveTheScreenAlone) {
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+    event.window.windowID = SDL_GetWindowID(window.Handle()) + 100;
+    event.window.data1 = 10;
+    event.window.data2 = 10;
+    SDL_PushEvent(&event);
+    Step();
+    EXPECT_EQ(engine.Screen().width, 320);
+}
+
+TEST_F(WindowEvents, GameTimeStandsStillWhileTheWindowIsMinimisedOrHidden) {
+    struct Case {
+        Uint8 hide;
+        Uint8 show;
+    };
+    for (const Case& c : {Case{SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED},
+                          Case{SDL_WINDOWEVENT_HIDDEN, SDL_WINDOWEVENT_SHOWN},
+                          Case{SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_MAXIMIZED}}) {
+        PushWindowEvent(c.hide);
+        Step();
+        EXPECT_TRUE(engine.GetTime().paused) << "after event " << int(c.hide);
+        const double before = engine.GetTime().time;
+        Step(10);
+        EXPECT_EQ(engine.GetTime().time, before);
+        // The frame's clock has already run when the event arrives; the next frame moves on.
+        PushWindowEvent(c.show);
+        Step();
+        EXPECT_FALSE(engine.GetTime().paused) << "after event " << int(c.show);
+        Step();
+        EXPECT_GT(engine.GetTime().time, before);
+    }
+}
+
+TEST_F(WindowEvents, ShowingTheWindowKeepsAPauseSomeoneElseMade) {
+    engine.GetTime().paused = true;
+    PushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
+    PushWindowEvent(SDL_WINDOWEVENT_RESTORED);
+    Step();
+    EXPECT_TRUE(engine.GetTime().paused);
+}
+
+TEST_F(WindowEvents, QuittingEndsTheGameOnce) {
+    int quits = 0;
+    Build([&](platform::Scene& scene) {
+        scene.CreateObject("Q").AddComponent<QuitCounter>().quits = &quits;
+    });
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    SDL_PushEvent(&quit);
+    window.PumpEvents();
+    EXPECT_TRUE(engine.QuitRequested());
+    EXPECT_EQ(quits, 1);
+}
+
+TEST_F(WindowEvents, ListenersHearEveryEventAfterTheWindowHandledIt) {
+    std::vector<Uint32> seen;
+    int widthSeen = 0;
+    const auto id = window.AddEventListener([&](const SDL_Event& event) {
+        seen.push_back(event.type);
+        if (event.type == SDL_WINDOWEVENT) widthSeen = engine.Screen().width;
+    });
+    PushWindowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, 500, 300);
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.sym = SDLK_SPACE;
+    SDL_PushEvent(&key);
+    Step();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0], Uint32{SDL_WINDOWEVENT});
+    EXPECT_EQ(seen[1], Uint32{SDL_KEYDOWN});
+    EXPECT_EQ(widthSeen, 500);
+
+    window.RemoveEventListener(id);
+    SDL_PushEvent(&key);
+    Step();
+    EXPECT_EQ(seen.size(), 2u);
+}
+
+TEST_F(WindowEvents, IsTheEnginesWindowServiceWhileItLives) {
+    EXPECT_EQ(&engine.Service<Window>(), &window);
+    EXPECT_EQ(window.VideoDriver(), "offscreen");
+}
+
+/// Sets an environment variable for one scope and puts the old value back.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~ScopedEnvironment() {
+        if (old_)
+            setenv(name_, old_->c_str(), 1);
+        else
+            unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+TEST(WindowWithoutDisplay, FailsWithOneLinePointingAtHeadless) {
+    // No display server to reach: asking for one fails in SDL, asking for nothing makes SDL
+    // fall back to a driver that shows nothing.
+    for (const char* driver : {"x11", static_cast<const char*>(nullptr)}) {
+        SCOPED_TRACE(driver ? driver : "no driver asked for");
+        ScopedEnvironment noVideo("SDL_VIDEODRIVER", driver);
+        ScopedEnvironment noX("DISPLAY", nullptr);
+        ScopedEnvironment noWayland("WAYLAND_DISPLAY", nullptr);
+        DriverLeakAllowance allowance;
+        platform::Engine engine;
+        try {
+            Window window(engine);
+            ADD_FAILURE() << "a window opened without a display";
+        } catch (const platform::WindowError& error) {
+            const std::string message = error.what();
+            EXPECT_NE(message.find("no display"), std::string::npos) << message;
+            EXPECT_NE(message.find("--headless"), std::string::npos) << message;
+            EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+        }
+        EXPECT_FALSE(engine.HasService<Window>());
+    }
+}
+
+}  // namespace
