@@ -35,9 +35,11 @@ constexpr float kReachDistance = 0.35f;
 /// A goal that brings the character no closer than this over `kStuckSeconds` is given up.
 constexpr float kStuckProgress = 0.25f;
 constexpr double kStuckSeconds = 3.0;
-/// How long a goal may take at most, and how long a given-up target is left alone.
+/// How long a goal may take at most, and how long a given-up target is left alone (a deposit
+/// that would not scan is one the scanner does not take yet: try it much later).
 constexpr double kGoalTimeout = 20.0;
 constexpr double kBanSeconds = 20.0;
+constexpr double kScanBanSeconds = 90.0;
 /// How far to walk out of a machine's drop zone after a delivery.
 constexpr float kLeaveDistance = 3.5f;
 
@@ -161,7 +163,8 @@ void Autopilot::GiveUp(const std::string& why) {
     out_ << "autopilot: giving up on " << GoalName(static_cast<int>(goal_));
     if (GameObject* target = target_.Get()) out_ << " (" << target->Name() << ")";
     out_ << ": " << why << std::endl;
-    if (GameObject* target = target_.Get()) banned_[target] = engine_.GetTime().time + kBanSeconds;
+    if (GameObject* target = target_.Get())
+        banned_[target] = engine_.GetTime().time + (goal_ == Goal::Scan ? kScanBanSeconds : kBanSeconds);
     goal_ = Goal::Idle;
     target_ = nullptr;
     StandStill();

@@ -15,7 +15,11 @@ Mat4 Camera::ViewMatrix() const {
     const GameObject& object = Owner();
     const Vec3 eye = object.Position();
     const Quat rotation = object.Rotation();
-    return glm::lookAt(eye, eye + rotation * kForward, rotation * kUp);
+    // Scenes are laid out left-handed: a camera looking along +Z has +X on its right, so what
+    // moves along +X (a joystick pushed right) moves right in the picture. glm's view is
+    // right-handed, so its X is mirrored; the renderer turns the faces' winding to match.
+    return glm::scale(Mat4(1.0f), Vec3(-1.0f, 1.0f, 1.0f)) *
+           glm::lookAt(eye, eye + rotation * kForward, rotation * kUp);
 }
 
 Mat4 Camera::ProjectionMatrix() const {

@@ -7,7 +7,8 @@
 
 namespace platform {
 
-/// A camera looking along its object's forward (+Z) axis.
+/// A camera looking along its object's forward (+Z) axis, with its object's +X to the right of
+/// the picture and +Y up.
 class Camera : public Component {
     PLATFORM_CLASS(Camera, Component)
 public:

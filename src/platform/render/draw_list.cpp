@@ -124,7 +124,7 @@ void DrawList::Collect(const GameObject& object, const Mat4& parentDraw, bool po
     if (!object.ActiveInHierarchy()) return;
     // Objects under an animated one are drawn from their parent's drawn placement; the rest
     // use their own cached world matrix.
-    Mat4 pose;
+    Mat4 pose(1.0f);
     const bool ownPose = !animators_.empty() && PoseOf(object, pose);
     posed = posed || ownPose;
     Mat4 draw = posed ? parentDraw * LocalMatrix(object) : object.WorldMatrix();

@@ -60,7 +60,7 @@ out vec4 fragColor;
 float Lit() {
     if (uShadows == 0 || vShadowCoord.z > 1.0) return 1.0;
     // One filtered lookup compares the four nearest texels, which softens the edges enough.
-    return 1.0;
+    return texture(uShadowMap, vShadowCoord);
 }
 void main() {
     float direct = max(dot(vNormal, -uLightDirection), 0.0);

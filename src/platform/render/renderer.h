@@ -16,8 +16,8 @@ namespace platform {
 
 class Scene;
 
-/// The renderer could not set itself up (a shader that does not compile, a framebuffer the
-/// driver refuses).
+/// The renderer cannot do what was asked: a shader that does not compile, a framebuffer the
+/// driver refuses, a frame of no size, a screenshot with no frame to read.
 class RenderError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;

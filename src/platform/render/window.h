@@ -44,7 +44,7 @@ struct WindowOptions {
 class Window final : public EngineModule {
 public:
     /// Opens the window for `engine`; throws WindowError when it cannot.
-    Window(Engine& engine, const WindowOptions& options = {});
+    explicit Window(Engine& engine, const WindowOptions& options = {});
     ~Window() override;
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
