@@ -54,24 +54,28 @@ void ResourceComponent::Check(bool val) {
 }
 
 void ResourceComponent::Spawn() {
+    // Everything is looked up before anything changes, so a scene fault leaves the deposit as
+    // it was.
+    platform::CapsuleCollider& volume = RequiredReference(collider, *this, "collider");
+    platform::ParticleEffect& effect = RequiredReference(vfx, *this, "vfx");
+    CheckFragments(simpleRocks, "simpleRocks");
+    CheckFragments(radiationRocks, "radiationRocks");
     platform::TweenEngine& tweens = GetEngine().Tweens();
     count = resourceCount;
-    RequiredReference(collider, *this, "collider").Enabled(true);
+    volume.Enabled(true);
     tweens.Scale(Owner(), baseSize, kGrowSeconds);
-    RequiredReference(vfx, *this, "vfx").Play();
+    effect.Play();
     targetRocks.clear();
     hits = 0;
-    for (std::size_t i = 0; i < simpleRocks.size(); ++i) {
-        ResourceFragmentComponent& fragment = Fragment(simpleRocks, "simpleRocks", i);
-        fragment.ResetSegments();
-        fragment.Owner().SetActive(true);
-        tweens.Scale(fragment.Owner(), 1.0f, kGrowSeconds);
+    for (const auto& fragment : simpleRocks) {
+        fragment->ResetSegments();
+        fragment->Owner().SetActive(true);
+        tweens.Scale(fragment->Owner(), 1.0f, kGrowSeconds);
     }
-    for (std::size_t i = 0; i < radiationRocks.size(); ++i) {
-        ResourceFragmentComponent& fragment = Fragment(radiationRocks, "radiationRocks", i);
-        fragment.ResetSegments();
-        tweens.Scale(fragment.Owner(), 1.0f, kGrowSeconds);
-        fragment.Owner().SetActive(false);
+    for (const auto& fragment : radiationRocks) {
+        fragment->ResetSegments();
+        tweens.Scale(fragment->Owner(), 1.0f, kGrowSeconds);
+        fragment->Owner().SetActive(false);
     }
     if (isRadiation) {
         // No height tween: a radioactive deposit stays at the height its break left it.
@@ -87,6 +91,8 @@ void ResourceComponent::Spawn() {
 
 platform::Routine ResourceComponent::Scanning() {
     platform::GameObject& marker = RequiredReference(decal, *this, "decal");
+    CheckFragments(simpleRocks, "simpleRocks");
+    CheckFragments(targetRocks, "targetRocks");
     platform::TweenEngine& tweens = GetEngine().Tweens();
     marker.SetActive(true);
     tweens.LocalMove(marker, platform::Axis::Y, decalMove.x, kScanHalfSeconds)
@@ -113,36 +119,40 @@ platform::Routine ResourceComponent::Scanning() {
 
 void ResourceComponent::EndScanning() {
     platform::TweenEngine& tweens = GetEngine().Tweens();
-    for (std::size_t i = 0; i < simpleRocks.size(); ++i)
-        tweens.Scale(Fragment(simpleRocks, "simpleRocks", i).Owner(), 0.0f, kRevealSeconds);
+    for (const auto& fragment : simpleRocks) tweens.Scale(fragment->Owner(), 0.0f, kRevealSeconds);
     // For a plain deposit these are the fragments just shrunk: the newer tween wins, so the
     // plain look stays.
-    for (std::size_t i = 0; i < targetRocks.size(); ++i) {
-        ResourceFragmentComponent& fragment = Fragment(targetRocks, "targetRocks", i);
-        fragment.Owner().SetActive(true);
-        tweens.Scale(fragment.Owner(), 1.0f, kRevealSeconds);
+    for (const auto& fragment : targetRocks) {
+        fragment->Owner().SetActive(true);
+        tweens.Scale(fragment->Owner(), 1.0f, kRevealSeconds);
     }
     OnResourceScan.Raise();
 }
 
 void ResourceComponent::Mine() {
+    const bool breaking = hits == kBreakingHit;
+    CheckFragments(targetRocks, "targetRocks");
+    if (breaking) {
+        RequiredReference(collider, *this, "collider");
+        RequiredReference(vfx, *this, "vfx");
+        CheckFragments(simpleRocks, "simpleRocks");
+        CheckFragments(radiationRocks, "radiationRocks");
+    }
     GetEngine().Tweens().ShakeRotation(Owner(), kShakeSeconds, platform::Vec3(kShakeStrength),
                                        kShakeVibrato, kShakeRandomness, true);
     // ceil(resourceCount / 3) attempts: the first two strikes throw a third each, rounded up,
     // and the breaking strike throws whatever is left.
     for (int k = 0; static_cast<float>(k) < static_cast<float>(resourceCount) / 3.0f; ++k)
         if (isRadiation) SpawnResource();
-    const bool breaking = hits == kBreakingHit;
-    for (std::size_t i = 0; i < targetRocks.size(); ++i) {
-        ResourceFragmentComponent& fragment = Fragment(targetRocks, "targetRocks", i);
+    for (const auto& fragment : targetRocks) {
         if (!breaking) {
-            fragment.CutByID(hits);
+            fragment->CutByID(hits);
             continue;
         }
         for (std::int32_t n = 0; n < resourceCount; ++n)
-            if (fragment.isRad) SpawnResource();
-        fragment.CutByID(2);
-        fragment.CutByID(3);
+            if (fragment->isRad) SpawnResource();
+        fragment->CutByID(2);
+        fragment->CutByID(3);
     }
     // Without fragments to cut the deposit never breaks: strikes go on cutting nothing.
     if (breaking && !targetRocks.empty()) Break();
@@ -152,37 +162,41 @@ void ResourceComponent::Mine() {
 void ResourceComponent::Break() {
     platform::TweenEngine& tweens = GetEngine().Tweens();
     isDestroy = true;
-    RequiredReference(collider, *this, "collider").Enabled(false);
+    collider->Enabled(false);
     tweens.Move(Owner(), platform::Axis::Y, kBrokenHeight, kBreakSeconds);
     tweens.Scale(Owner(), 0.0f, kBreakSeconds);
-    for (std::size_t i = 0; i < simpleRocks.size(); ++i)
-        Fragment(simpleRocks, "simpleRocks", i).Disable();
-    for (std::size_t i = 0; i < radiationRocks.size(); ++i)
-        Fragment(radiationRocks, "radiationRocks", i).Disable();
-    RequiredReference(vfx, *this, "vfx").Stop();
+    for (const auto& fragment : simpleRocks) fragment->Disable();
+    for (const auto& fragment : radiationRocks) fragment->Disable();
+    vfx->Stop();
     Invoke("Spawn", kRespawnDelay, [this] { Spawn(); });
 }
 
 void ResourceComponent::SpawnResource() {
     if (count <= 0) return;
-    if (!radiationFragment)
-        throw std::logic_error("ResourceComponent on \"" + Owner().Path() +
-                               "\": radiationFragment is not set");
+    const platform::Template& original = ThrownTemplate();
     platform::Engine& engine = GetEngine();
     const platform::Vec3 origin = Owner().Position();
     platform::GameObject& thrown =
-        platform::Instantiate(*radiationFragment, origin, platform::IdentityQuat());
+        platform::Instantiate(original, origin, platform::IdentityQuat());
     const int ang = engine.GetRandom().Range(0, 360);
     const float r = engine.GetRandom().Range(-radius, radius);
     engine.Tweens().Move(thrown, origin + SphereCoordinate(ang, r), kThrowSeconds);
     --count;
     if (count != 0 || !isTutorial) return;
-    Resource* resource = thrown.GetComponent<Resource>();
-    if (!resource)
-        throw std::logic_error("ResourceComponent on \"" + Owner().Path() + "\": the copy \"" +
-                               thrown.Path() + "\" of radiationFragment has no Resource");
-    OnResourceDestroy.Raise(*resource);
+    OnResourceDestroy.Raise(*thrown.GetComponent<Resource>());
     engine.Destroy(Owner(), kTutorialRemoveDelay);
+}
+
+const platform::Template& ResourceComponent::ThrownTemplate() const {
+    if (!radiationFragment)
+        throw std::logic_error("ResourceComponent on \"" + Owner().Path() +
+                               "\": radiationFragment is not set");
+    // Every later stage (the magnet, the factories, the tutorial) takes the item by its Resource.
+    if (!radiationFragment->Root().GetComponent<Resource>())
+        throw std::logic_error("ResourceComponent on \"" + Owner().Path() +
+                               "\": radiationFragment \"" + radiationFragment->Root().Name() +
+                               "\" has no Resource");
+    return *radiationFragment;
 }
 
 platform::Vec3 ResourceComponent::SphereCoordinate(int ang, float r) const {
@@ -192,10 +206,11 @@ platform::Vec3 ResourceComponent::SphereCoordinate(int ang, float r) const {
     return platform::Vec3(std::cos(a) * d, 3.0f - d, std::sin(a) * d);
 }
 
-ResourceFragmentComponent& ResourceComponent::Fragment(
-    const std::vector<platform::Ref<ResourceFragmentComponent>>& list, std::string_view field,
-    std::size_t index) const {
-    if (ResourceFragmentComponent* fragment = list[index].Get()) return *fragment;
-    throw std::logic_error("ResourceComponent on \"" + Owner().Path() + "\": " +
-                           std::string(field) + "[" + std::to_string(index) + "] is not set");
+void ResourceComponent::CheckFragments(
+    const std::vector<platform::Ref<ResourceFragmentComponent>>& list,
+    std::string_view field) const {
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (!list[i])
+            throw std::logic_error("ResourceComponent on \"" + Owner().Path() + "\": " +
+                                   std::string(field) + "[" + std::to_string(i) + "] is not set");
 }

@@ -98,11 +98,13 @@ private:
     /// Swaps the plain look for the revealed one and raises OnResourceScan.
     void EndScanning();
 
-    /// Fragment `index` of `list` (the field `field`); throws std::logic_error naming the
-    /// deposit and the entry when it is empty.
-    ResourceFragmentComponent& Fragment(
-        const std::vector<platform::Ref<ResourceFragmentComponent>>& list, std::string_view field,
-        std::size_t index) const;
+    /// Throws std::logic_error naming the deposit and the entry when an entry of `list` (the
+    /// field `field`) is empty.
+    void CheckFragments(const std::vector<platform::Ref<ResourceFragmentComponent>>& list,
+                        std::string_view field) const;
+    /// The loose-resource template; throws std::logic_error when it is not set or its root
+    /// carries no Resource.
+    const platform::Template& ThrownTemplate() const;
 
     /// Radioactive: shows its radiation fragments once scanned and throws on every strike.
     bool isRadiation = false;

@@ -19,7 +19,9 @@ void ResourceFragmentComponent::Disable() {
 }
 
 void ResourceFragmentComponent::ShowAll(bool shown) {
-    for (std::size_t i = 0; i < segments.size(); ++i) Segment(i).SetActive(shown);
+    // Every entry is checked first, so a gap leaves the fragment as it was.
+    for (std::size_t i = 0; i < segments.size(); ++i) Segment(i);
+    for (const auto& segment : segments) segment->SetActive(shown);
 }
 
 platform::GameObject& ResourceFragmentComponent::Segment(std::size_t index) const {

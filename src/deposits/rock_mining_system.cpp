@@ -1,6 +1,7 @@
 #include "deposits/rock_mining_system.h"
 
 #include <stdexcept>
+#include <string_view>
 
 #include "data/player_data.h"
 #include "platform/engine.h"

@@ -217,8 +217,8 @@ TEST_F(DepositLooks, ScannedRadioactiveDepositShowsGreenCrystalsWhereThePlainOne
     platform::Camera* camera = nullptr;
     BuildGame([&](platform::Scene& scene) {
         GameObject& view = scene.CreateObject("Camera");
-        view.Position(Vec3(0.0f, 4.0f, -6.5f));
-        view.Rotation(glm::quatLookAtLH(glm::normalize(Vec3(0.0f, -3.4f, 6.5f)), platform::kUp));
+        view.Position(Vec3(0.0f, 3.0f, -5.0f));
+        view.Rotation(glm::quatLookAtLH(glm::normalize(Vec3(0.0f, -2.4f, 5.0f)), platform::kUp));
         camera = &view.AddComponent<platform::Camera>();
         camera->clearColor = platform::Color(0.55f, 0.7f, 0.85f, 1.0f);
         GameObject& sun = scene.CreateObject("Sun");
@@ -252,19 +252,25 @@ TEST_F(DepositLooks, ScannedRadioactiveDepositShowsGreenCrystalsWhereThePlainOne
     const char* shot = std::getenv("PROSPECTOR_SHOTS");
     if (shot) render->SaveScreenshot((std::filesystem::path(shot) / "deposits.png").string());
     const platform::FrameImage image = render->Screenshot();
-    const auto colourAt = [&](const ResourceComponent& deposit) {
-        const Vec3 screen =
-            camera->WorldToScreenPoint(deposit.Owner().Position() + Vec3(0.0f, 0.4f, 0.0f));
+    // The colour drawn at the middle of the part `first/second/third` of `deposit`.
+    const auto colourAt = [&](const ResourceComponent& deposit, const char* first,
+                              const char* second, const char* third) {
+        const GameObject* part = deposit.Owner().FindChild(first);
+        part = part ? part->FindChild(second) : nullptr;
+        part = part ? part->FindChild(third) : nullptr;
+        EXPECT_NE(part, nullptr) << first << "/" << second << "/" << third;
+        const Vec3 screen = camera->WorldToScreenPoint(part ? part->Position() : Vec3(0.0f));
         const auto rgba =
             image.Pixel(static_cast<int>(screen.x), kHeight - 1 - static_cast<int>(screen.y));
         return glm::ivec3(rgba[0], rgba[1], rgba[2]);
     };
     for (const ResourceComponent* grey : {plain, hidden}) {
-        const glm::ivec3 rock = colourAt(*grey);
+        const glm::ivec3 rock = colourAt(*grey, "Simple", "Boulder", "Flank");
         EXPECT_LT(std::abs(rock.y - rock.x), 30)
             << "grey rock, not crystal: " << grey->Owner().Name();
+        EXPECT_LT(std::abs(rock.y - rock.z), 30) << grey->Owner().Name();
     }
-    const glm::ivec3 crystal = colourAt(*revealed);
+    const glm::ivec3 crystal = colourAt(*revealed, "Radiation", "Spire", "Shaft");
     EXPECT_GT(crystal.y, crystal.x + 40) << "green crystals";
     EXPECT_GT(crystal.y, crystal.z + 40);
 }

@@ -152,22 +152,6 @@ TEST_F(ResourceComponentTest, DepositWithNothingToCutNeverBreaks) {
     EXPECT_FALSE(engine.GetScheduler().IsInvoking(*deposit, "Spawn"));
 }
 
-TEST_F(ResourceComponentTest, EmptyFragmentEntryIsNamedInTheError) {
-    DepositSpec spec;
-    BuildWith(spec);
-    Fragments(*deposit, "radiationRocks")[1] = nullptr;
-    Field<std::vector<platform::Ref<ResourceFragmentComponent>>>(*deposit, "targetRocks")[1] =
-        nullptr;
-    try {
-        deposit->Mine();
-        FAIL() << "a strike through an empty entry must fail";
-    } catch (const std::logic_error& error) {
-        EXPECT_NE(std::string(error.what()).find("\"Deposit\": targetRocks[1] is not set"),
-                  std::string::npos)
-            << error.what();
-    }
-}
-
 // Break and re-forming --------------------------------------------------------------------------
 
 TEST_F(ResourceComponentTest, BreakSinksShrinksAndSwitchesTheDepositOff) {
@@ -419,23 +403,80 @@ TEST_F(ResourceComponentTest, TutorialDepositSpawnsWhenFirstActivated) {
     EXPECT_EQ(deposit->Owner().Tag(), "Tutorial");
 }
 
-TEST_F(ResourceComponentTest, ThrowWithoutTemplateIsNamedInTheError) {
-    DepositSpec spec;
-    BuildWith(spec);
-    Field<platform::Template*>(*deposit, "radiationFragment") = nullptr;
-    EXPECT_THROW(
-        {
-            try {
-                deposit->Mine();
-            } catch (const std::logic_error& error) {
-                EXPECT_NE(std::string(error.what()).find("radiationFragment is not set"),
-                          std::string::npos);
-                throw;
-            }
-        },
-        std::logic_error);
-    EXPECT_EQ(Count(*deposit), 10) << "nothing was thrown";
+// Faults of the scene data ----------------------------------------------------------------------
+
+struct FaultCase {
+    const char* label;
+    /// Strikes the deposit takes before the faulty one.
+    int strikesBefore;
+    /// Breaks the deposit's scene data.
+    void (*spoil)(ResourceComponent& deposit, platform::Template& bare);
+    const char* message;
+};
+void PrintTo(const FaultCase& c, std::ostream* out) {
+    *out << c.label;
 }
+
+class FaultyDeposit : public ResourceComponentTest,
+                      public ::testing::WithParamInterface<FaultCase> {
+protected:
+    /// A loose-resource template without its Resource.
+    platform::Template bare{"Bare"};
+};
+
+TEST_P(FaultyDeposit, StrikeNamesTheFaultAndChangesNothing) {
+    const FaultCase& c = GetParam();
+    DepositSpec spec;
+    spec.resourceCount = 9;
+    BuildWith(spec);
+    for (int strike = 0; strike < c.strikesBefore; ++strike) deposit->Mine();
+    const std::size_t thrown = Thrown();
+    const std::vector<bool> shown = Shown(*Look("radiationRocks")[0]);
+    c.spoil(*deposit, bare);
+    try {
+        deposit->Mine();
+        FAIL() << "the strike must fail";
+    } catch (const std::logic_error& error) {
+        EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
+    }
+    EXPECT_EQ(Hits(*deposit), c.strikesBefore);
+    EXPECT_EQ(Thrown(), thrown);
+    EXPECT_EQ(Count(*deposit), 9 - static_cast<std::int32_t>(thrown));
+    EXPECT_EQ(Shown(*Look("radiationRocks")[0]), shown);
+    EXPECT_FALSE(deposit->IsDestroy());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FaultyDeposit,
+    ::testing::Values(FaultCase{"EmptyStruckFragment", 0,
+                                [](ResourceComponent& deposit, platform::Template&) {
+                                    Fragments(deposit, "targetRocks")[1] = nullptr;
+                                },
+                                "ResourceComponent on \"Deposit\": targetRocks[1] is not set"},
+                      FaultCase{"NoTemplate", 0,
+                                [](ResourceComponent& deposit, platform::Template&) {
+                                    Field<platform::Template*>(deposit, "radiationFragment") =
+                                        nullptr;
+                                },
+                                "ResourceComponent on \"Deposit\": radiationFragment is not set"},
+                      FaultCase{"TemplateWithoutResource", 1,
+                                [](ResourceComponent& deposit, platform::Template& bare) {
+                                    Field<platform::Template*>(deposit, "radiationFragment") =
+                                        &bare;
+                                },
+                                "radiationFragment \"Bare\" has no Resource"},
+                      FaultCase{"BreakWithoutCollider", 2,
+                                [](ResourceComponent& deposit, platform::Template&) {
+                                    Field<platform::Ref<platform::CapsuleCollider>>(
+                                        deposit, "collider") = nullptr;
+                                },
+                                "ResourceComponent on \"Deposit\": collider is not set"},
+                      FaultCase{"BreakWithEmptyPlainFragment", 2,
+                                [](ResourceComponent& deposit, platform::Template&) {
+                                    Fragments(deposit, "simpleRocks")[0] = nullptr;
+                                },
+                                "ResourceComponent on \"Deposit\": simpleRocks[0] is not set"}),
+    [](const auto& testCase) { return std::string(testCase.param.label); });
 
 }  // namespace
 }  // namespace deposit_test
