@@ -34,12 +34,21 @@ constexpr float kMineDistance = 1.3f;
 constexpr float kReachDistance = 0.35f;
 /// A goal that brings the character no closer than this over `kStuckSeconds` is given up.
 constexpr float kStuckProgress = 0.25f;
-constexpr double kStuckSeconds = 3.0;
+constexpr double kStuckSeconds = 1.5;
 /// How long a goal may take at most, and how long a given-up target is left alone (a deposit
 /// that would not scan is one the scanner does not take yet: try it much later).
 constexpr double kGoalTimeout = 20.0;
 constexpr double kBanSeconds = 20.0;
 constexpr double kScanBanSeconds = 90.0;
+/// Side steps tried around an obstacle before a goal is given up, and their length.
+constexpr int kMaxDetours = 4;
+constexpr float kDetourDistance = 2.0f;
+constexpr double kDetourSeconds = 0.8;
+/// A character held back this close to a deposit for this long stands at its rim.
+constexpr float kAgainstDistance = 3.0f;
+constexpr double kPressedSeconds = 0.4;
+/// Within this of a machine's drop zone, a load that empties was delivered to it.
+constexpr float kNearMachine = 4.0f;
 /// How far to walk out of a machine's drop zone after a delivery.
 constexpr float kLeaveDistance = 3.5f;
 
@@ -150,6 +159,14 @@ void Autopilot::Report(const View& view) {
         if (!deposit->IsDestroy() && isBroken && !object.CompareTag("Mine")) std::erase(broken_, platform::Ref<GameObject>(&object));
     }
     if (view.stack > lastStack_) Say("cube picked (" + std::to_string(view.stack) + " on the stack)");
+    // A load that empties beside a machine went into it.
+    auto near = [&](const GameObject* machine) { return machine && Flat(machine->Position(), view.at) < kNearMachine; };
+    if (view.bag == 0 && lastBagPeak_ > 0 && near(view.refinery))
+        Say("delivered " + std::to_string(lastBagPeak_) + " resources to the refinery");
+    if (view.stack == 0 && lastStackPeak_ > 0 && near(view.squeezer))
+        Say("delivered " + std::to_string(lastStackPeak_) + " cubes to the squeezer");
+    lastBagPeak_ = view.bag == 0 ? 0 : std::max(lastBagPeak_, view.bag);
+    lastStackPeak_ = view.stack == 0 ? 0 : std::max(lastStackPeak_, view.stack);
     const int coins = static_cast<int>(view.coins.size());
     if (coins > lastCoins_) Say("pressed: " + std::to_string(coins - lastCoins_) + " new coins");
     if (lastMoney_ >= 0 && view.money > lastMoney_)
@@ -189,7 +206,9 @@ void Autopilot::Decide(const View& view) {
         if (goal != goal_ || target != target_.Get()) {
             goal_ = goal;
             target_ = target;
-            goalLoad_ = goal == Goal::Refine ? view.bag : view.stack;
+            arrived_ = false;
+            detours_ = 0;
+            detourUntil_ = 0.0;
             goalSince_ = now;
             progressFrom_ = view.at;
             progressSince_ = now;
@@ -197,8 +216,7 @@ void Autopilot::Decide(const View& view) {
     };
 
     // Finish what needs standing still: a strike under way, a scan under way.
-    const bool busyMining = goal_ == Goal::Mine && target_ && target_->CompareTag("Mine") &&
-                            Flat(target_->Position(), view.at) < kMineDistance + 0.5f;
+    const bool busyMining = goal_ == Goal::Mine && arrived_ && target_ && target_->CompareTag("Mine");
     if (busyMining) {
         ResourceComponent* deposit = target_->GetComponent<ResourceComponent>();
         if (deposit && !deposit->IsDestroy()) return;
@@ -253,15 +271,17 @@ void Autopilot::BeginFrame() {
     if (goal_ == Goal::Mine) stopAt = kMineDistance;
 
     const float distance = Flat(spot, view.at);
-    if (distance <= stopAt) {
+    // A deposit stops the character at its rim: pressed against it, it is close enough.
+    const bool againstDeposit = (goal_ == Goal::Mine || goal_ == Goal::Scan) && distance < kAgainstDistance &&
+                                Flat(progressFrom_, view.at) < kStuckProgress && now - progressSince_ > kPressedSeconds;
+    if (distance <= stopAt || againstDeposit || arrived_) {
+        arrived_ = true;
         StandStill();
         progressFrom_ = view.at;
         progressSince_ = now;
         if (goal_ == Goal::Leave) goal_ = Goal::Idle;
         // A drop zone reached: the machine takes its load; walk out so the next visit counts.
         if ((goal_ == Goal::Refine && view.bag == 0) || (goal_ == Goal::Squeeze && view.stack == 0)) {
-            Say(goal_ == Goal::Refine ? "delivered " + std::to_string(goalLoad_) + " resources to the refinery"
-                                      : "delivered " + std::to_string(goalLoad_) + " cubes to the squeezer");
             const Vec3 away = view.at - target->Position();
             const Vec3 out = glm::length(Vec2(away.x, away.z)) > 0.01f ? glm::normalize(Vec3(away.x, 0, away.z)) : Vec3(0, 0, -1);
             leaveTo_ = view.at + out * kLeaveDistance;
@@ -274,9 +294,18 @@ void Autopilot::BeginFrame() {
         progressFrom_ = view.at;
         progressSince_ = now;
     } else if (now - progressSince_ > kStuckSeconds) {
-        return GiveUp("the way there is blocked");
+        // Something stands in the way (a machine, a deposit): step aside, left then right,
+        // before calling the goal unreachable.
+        if (detours_ >= kMaxDetours) return GiveUp("the way there is blocked");
+        const Vec3 toSpot = spot - view.at;
+        const Vec3 side = glm::normalize(Vec3(-toSpot.z, 0.0f, toSpot.x)) * (detours_ % 2 == 0 ? 1.0f : -1.0f);
+        detourTo_ = view.at + side * kDetourDistance;
+        detourUntil_ = now + kDetourSeconds;
+        ++detours_;
+        progressFrom_ = view.at;
+        progressSince_ = now + kDetourSeconds;
     }
-    Steer(view.at, spot);
+    Steer(view.at, now < detourUntil_ ? detourTo_ : spot);
 }
 
 void Autopilot::Steer(const Vec3& from, const Vec3& to) {

@@ -57,6 +57,12 @@ private:
     platform::Ref<platform::GameObject> target_;
     platform::Vec3 leaveTo_{0.0f};
     double goalSince_ = 0.0;
+    /// Whether the character has reached the current goal's spot.
+    bool arrived_ = false;
+    /// Side steps taken around obstacles on the way to the current goal, and the one under way.
+    int detours_ = 0;
+    platform::Vec3 detourTo_{0.0f};
+    double detourUntil_ = 0.0;
     double nextDecision_ = 0.0;
     platform::Vec3 progressFrom_{0.0f};
     double progressSince_ = 0.0;
@@ -67,8 +73,9 @@ private:
     // What was seen at the last report, to tell milestones.
     int lastMoney_ = -1;
     int lastStack_ = 0;
-    /// What the character carried when the current delivery began.
-    int goalLoad_ = 0;
+    /// The most the bag and the stack held since they were last empty.
+    int lastBagPeak_ = 0;
+    int lastStackPeak_ = 0;
     int lastCoins_ = 0;
     std::vector<platform::Ref<platform::GameObject>> scanned_;
     std::vector<platform::Ref<platform::GameObject>> broken_;

@@ -9,7 +9,9 @@
 using platform::GameObject;
 using platform::Ref;
 
-void BagComponent::Awake() { tmp = RequiredReference(bagTransform, *this, "bagTransform").LocalScale(); }
+void BagComponent::Awake() {
+    tmp = RequiredReference(bagTransform, *this, "bagTransform").LocalScale();
+}
 
 void BagComponent::Collect(float size, GameObject& obj) {
     const GameObject& up = RequiredReference(bagUpPoint, *this, "bagUpPoint");
@@ -27,7 +29,8 @@ void BagComponent::Collect(float size, GameObject& obj) {
         .Append(tweens.Move(obj, platform::Axis::Y, bag.Position().y, kFlyInSeconds)
                     .Ease(platform::Ease::OutBack))
         .AppendCallback([self, item] {
-            if (self && item && self->bagCenterPoint) item->SetParent(self->bagCenterPoint.Get(), true);
+            if (self && item && self->bagCenterPoint)
+                item->SetParent(self->bagCenterPoint.Get(), true);
         })
         .Append(tweens.LocalMove(obj, platform::Vec3(0.0f), kSinkSeconds))
         .AppendCallback([self, size] {

@@ -21,7 +21,8 @@ void FactoryEntrance::Open(platform::GameObject& factory, TriggerListenerCompone
 }
 
 void FactoryEntrance::Close() {
-    if (TriggerListenerComponent* listener = listener_.Get()) listener->OnEnterEvent.Remove(subscription_);
+    if (TriggerListenerComponent* listener = listener_.Get())
+        listener->OnEnterEvent.Remove(subscription_);
     listener_ = nullptr;
     subscription_ = 0;
 }

@@ -18,9 +18,11 @@ public:
     /// The tag of the character's object.
     static constexpr std::string_view kPlayerTag = "Player";
 
+    /// Not listening yet.
     FactoryEntrance() = default;
     FactoryEntrance(const FactoryEntrance&) = delete;
     FactoryEntrance& operator=(const FactoryEntrance&) = delete;
+    /// Stops listening.
     ~FactoryEntrance() { Close(); }
 
     /// Starts listening to `listener` on behalf of the factory on `factory`; a previous listener

@@ -15,9 +15,9 @@ std::string Describe(const platform::Component& owner) {
 
 }  // namespace
 
-platform::Vec3 OutputSpaceSearch::Find(const platform::Component& owner,
-                                       const std::vector<platform::Ref<platform::GameObject>>& sockets,
-                                       int maxLayers) {
+platform::Vec3 OutputSpaceSearch::Find(
+    const platform::Component& owner,
+    const std::vector<platform::Ref<platform::GameObject>>& sockets, int maxLayers) {
     const platform::Physics* physics = platform::Physics::Of(owner.GetEngine());
     if (!physics) throw std::logic_error(Describe(owner) + ": the output search needs physics");
     if (maxLayers < 1)

@@ -23,9 +23,6 @@ public:
     /// below it.
     explicit OutputSpaceSearch(float clearance) : clearance_(clearance) {}
 
-    /// Spots are free when something lies farther than this below them.
-    float Clearance() const { return clearance_; }
-
     /// The first free spot above `sockets`, searching at most `maxLayers` layers. An area that is
     /// full to the last layer (or stands over nothing) would otherwise be searched for ever: past
     /// the bound the product goes on the first socket's spot of the last layer searched, and the

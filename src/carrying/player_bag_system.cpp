@@ -121,7 +121,8 @@ void PlayerBagSystem::CheckInteract(GameObject& obj) {
     Resource* cube = obj.GetComponent<Resource>();
     if (!cube)
         throw std::logic_error("PlayerBagSystem on \"" + Owner().Path() + "\": \"" + obj.Path() +
-                               "\" is tagged \"" + std::string(kCubeTag) + "\" but has no Resource");
+                               "\" is tagged \"" + std::string(kCubeTag) +
+                               "\" but has no Resource");
     // The stack checks the cube before it changes anything, so it goes first: a faulty cube
     // leaves the counters as they were.
     Stack().AddItemInStack(obj);
@@ -132,7 +133,8 @@ void PlayerBagSystem::CheckInteract(GameObject& obj) {
 
 void PlayerBagSystem::CheckFactory(GameObject& obj) {
     if (RefineryComponent* refinery = obj.GetComponent<RefineryComponent>()) {
-        GameObject& input = RequiredReference(Ref<GameObject>(refinery->Input()), *refinery, "Input");
+        GameObject& input =
+            RequiredReference(Ref<GameObject>(refinery->Input()), *refinery, "Input");
         const std::int32_t room = refinery->MaxResources() - refinery->Resources();
         const std::int32_t ready = std::max(0, std::min(room, player->Storage()));
         player->Storage(player->Storage() - ready);
@@ -170,7 +172,8 @@ platform::Routine PlayerBagSystem::TransferItemToFactory(Ref<GameObject> tg, int
 bool PlayerBagSystem::HandOver(GameObject& item, IFactory* factory,
                                const platform::Component* owner) {
     Resource* resource = item.GetComponent<Resource>();
-    if (resource) std::erase_if(resources, [&](const Ref<Resource>& r) { return r.Get() == resource; });
+    if (resource)
+        std::erase_if(resources, [&](const Ref<Resource>& r) { return r.Get() == resource; });
     if (factory && resource && factory->AddResource(*resource)) return true;
     // Nothing delivered is lost: an item the factory will not take, or that has no factory to
     // go to any more, lies in the world again where it landed.
@@ -190,7 +193,9 @@ bool PlayerBagSystem::HandOver(GameObject& item, IFactory* factory,
     return false;
 }
 
-void PlayerBagSystem::UpgradeBag() { Bag().Upgrade(); }
+void PlayerBagSystem::UpgradeBag() {
+    Bag().Upgrade();
+}
 
 void PlayerBagSystem::Die() {
     BagComponent& backpack = Bag();
@@ -237,7 +242,9 @@ PlayerComponent& PlayerBagSystem::Rig() const {
     return RequiredReference(game->player, *this, kPublishedRig);
 }
 
-BagComponent& PlayerBagSystem::Bag() const { return RequiredReference(bag, *this, "bag"); }
+BagComponent& PlayerBagSystem::Bag() const {
+    return RequiredReference(bag, *this, "bag");
+}
 
 PlayerStackComponent& PlayerBagSystem::Stack() const {
     return RequiredReference(stack, *this, "stack");

@@ -33,7 +33,7 @@ public:
 
     /// The cubes on the stack, last picked on top (at the back).
     const std::vector<platform::Ref<platform::GameObject>>& objects() const { return objects_; }
-    /// Replaces the stack's list (the death empties it); the cubes themselves are not touched.
+    /// Replaces the list (a death empties it); the cubes themselves are not touched.
     void objects(std::vector<platform::Ref<platform::GameObject>> value) {
         objects_ = std::move(value);
     }

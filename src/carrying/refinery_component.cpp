@@ -22,8 +22,9 @@ void RefineryComponent::Awake() {
                    "needs two templates: [0] made from Rock items, [1] from Wood items");
     for (const platform::Template* made : product) {
         RequireSetting(*this, made != nullptr, "product", "has an empty entry");
-        RequireSetting(*this, made->Root().GetComponent<Resource>() != nullptr, "product",
-                       "templates must carry a Resource (\"" + made->Root().Name() + "\" has none)");
+        RequireSetting(
+            *this, made->Root().GetComponent<Resource>() != nullptr, "product",
+            "templates must carry a Resource (\"" + made->Root().Name() + "\" has none)");
     }
     RequireSetting(*this, static_cast<bool>(mechanism), "mechanism", "is not set");
     RequireSetting(*this, static_cast<bool>(pl), "pl", "is not set");
@@ -36,7 +37,9 @@ void RefineryComponent::OnEnable() {
     entrance.Open(Owner(), RequiredReference(pl, *this, "pl"));
 }
 
-void RefineryComponent::OnDisable() { entrance.Close(); }
+void RefineryComponent::OnDisable() {
+    entrance.Close();
+}
 
 bool RefineryComponent::AddResource(Resource& r) {
     if (r.Recycled()) return false;
@@ -91,11 +94,14 @@ platform::Routine RefineryComponent::Convey(Ref<Resource> item) {
     obj.SetActive(true);
     const float step = time / static_cast<float>(requirement);
     tweens.Move(obj, point2->Position(), step);
-    co_await platform::Wait::RealMs(static_cast<int>(time * 1000.0f / static_cast<float>(requirement)));
+    co_await platform::Wait::RealMs(
+        static_cast<int>(time * 1000.0f / static_cast<float>(requirement)));
     if (item) item->Owner().SetActive(false);
 }
 
-platform::Vec3 RefineryComponent::GetFreeOutputSpace() { return search.Find(*this, sockets, maxLayers); }
+platform::Vec3 RefineryComponent::GetFreeOutputSpace() {
+    return search.Find(*this, sockets, maxLayers);
+}
 
 platform::Animator& RefineryComponent::Mechanism() const {
     return RequiredReference(mechanism, *this, "mechanism");

@@ -65,12 +65,15 @@ public:
 
     /// Delivered items counted and not yet processed.
     std::int32_t Resources() const { return resourceCount; }
+    /// Sets the count; it must never run ahead of the items held.
     void Resources(std::int32_t value) { resourceCount = value; }
     /// Capacity in counted items; deliveries are cut to the room left. Scene data.
     std::int32_t MaxResources() const { return maxResources; }
+    /// Sets the capacity.
     void MaxResources(std::int32_t value) { maxResources = value; }
     /// The point delivered items fly to. Scene data.
     platform::GameObject* Input() const { return input.Get(); }
+    /// Sets the input point.
     void Input(platform::GameObject* value) { input = value; }
 
     /// Checks the scene data; throws std::logic_error naming the refinery and the first field

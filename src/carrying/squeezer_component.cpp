@@ -33,7 +33,9 @@ void SqueezerComponent::OnEnable() {
     entrance.Open(Owner(), RequiredReference(pl, *this, "pl"));
 }
 
-void SqueezerComponent::OnDisable() { entrance.Close(); }
+void SqueezerComponent::OnDisable() {
+    entrance.Close();
+}
 
 bool SqueezerComponent::AddResource(Resource& r) {
     if (!r.Recycled()) return false;
@@ -84,4 +86,6 @@ platform::Routine SqueezerComponent::Process() {
     ready = true;
 }
 
-platform::Vec3 SqueezerComponent::GetFreeOutputSpace() { return search.Find(*this, sockets, maxLayers); }
+platform::Vec3 SqueezerComponent::GetFreeOutputSpace() {
+    return search.Find(*this, sockets, maxLayers);
+}

@@ -84,12 +84,15 @@ public:
 
     /// Delivered cubes counted and not yet pressed.
     std::int32_t Resources() const { return resourceCount; }
+    /// Sets the count; it must never run ahead of the cubes held.
     void Resources(std::int32_t value) { resourceCount = value; }
     /// Capacity in counted cubes; deliveries are cut to the room left. Scene data.
     std::int32_t MaxResources() const { return maxResources; }
+    /// Sets the capacity.
     void MaxResources(std::int32_t value) { maxResources = value; }
     /// The point delivered cubes fly to. Scene data.
     platform::GameObject* Input() const { return input.Get(); }
+    /// Sets the input point.
     void Input(platform::GameObject* value) { input = value; }
 
     /// Checks the scene data; throws std::logic_error naming the squeezer and the first field

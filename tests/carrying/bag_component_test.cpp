@@ -100,7 +100,8 @@ TEST_F(BagComponentTest, TransferSendsTheTopItemEvery150MsAndIsDoneWhenTheLastHa
 
     StepSeconds(0.15);
     EXPECT_TRUE(transfer.Done());
-    EXPECT_EQ(transfer.Progress().handedOver, 0) << "the backpack leaves the hand-over to its caller";
+    EXPECT_EQ(transfer.Progress().handedOver, 0)
+        << "the backpack leaves the hand-over to its caller";
     // The bag shrinks over 0.1 s per item while they leave.
     EXPECT_NEAR(ScaleOf(*bagTransform), 1.0f, kNear);
 

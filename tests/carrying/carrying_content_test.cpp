@@ -16,7 +16,9 @@ protected:
     platform::PhysicsModule physics{engine};
     platform::AssetLibrary assets{PROSPECTOR_SOURCE_DIR "/content"};
 
-    const platform::Template& Load(const char* path) { return assets.Load<platform::Template>(path); }
+    const platform::Template& Load(const char* path) {
+        return assets.Load<platform::Template>(path);
+    }
 };
 
 TEST_F(CarryingContentTest, ProductsAreRefinedItemsAndTheCoinIsMoney) {
@@ -73,8 +75,10 @@ TEST_F(CarryingContentTest, OneLoadGoesFromLooseOreToMoneyThroughTheRealVolumes)
         refinery = platform::Instantiate(Load("templates/refinery.json"), refineryAt,
                                          platform::IdentityQuat())
                        .GetComponent<RefineryComponent>();
-        platform::Instantiate(Load("templates/squeezer.json"), squeezerAt, platform::IdentityQuat());
-        character = &platform::Instantiate(rigTemplate, Vec3(0.0f, 1.02f, 0.0f), platform::IdentityQuat());
+        platform::Instantiate(Load("templates/squeezer.json"), squeezerAt,
+                              platform::IdentityQuat());
+        character =
+            &platform::Instantiate(rigTemplate, Vec3(0.0f, 1.02f, 0.0f), platform::IdentityQuat());
     });
     Boot().PlayerData()->firstLaunce = false;
     const auto walkTo = [&](const Vec3& ground) {

@@ -75,12 +75,16 @@ protected:
     }
 
     Vec3 Spot(int socket, int layer) const {
-        return Vec3(static_cast<float>(socket), kSocketHeight + 0.4f * static_cast<float>(layer), 0.0f);
+        return Vec3(static_cast<float>(socket), kSocketHeight + 0.4f * static_cast<float>(layer),
+                    0.0f);
     }
-    const platform::Component& Owner() const { return *factory->GetComponent<TriggerListenerComponent>(); }
+    const platform::Component& Owner() const {
+        return *factory->GetComponent<TriggerListenerComponent>();
+    }
 };
 
-class OutputSpots : public OutputSpaceSearchTest, public ::testing::WithParamInterface<SearchCase> {};
+class OutputSpots : public OutputSpaceSearchTest,
+                    public ::testing::WithParamInterface<SearchCase> {};
 
 TEST_P(OutputSpots, AreFoundBySocketThenByLayer) {
     const SearchCase& c = GetParam();
@@ -112,7 +116,9 @@ TEST_F(OutputSpaceSearchTest, PastTheBoundTheTopLayerSearchedIsUsedAndReportedOn
     EXPECT_NEAR(glm::distance(search.Find(Owner(), sockets, 5), Spot(0, 4)), 0.0f, 1e-5f);
     int errors = 0;
     for (const std::string& line : log.Lines())
-        errors += line.find("error: TriggerListenerComponent on \"Factory\": no free output spot in 5 layers") == 0;
+        errors += line.find(
+                      "error: TriggerListenerComponent on \"Factory\": no free output spot in 5 "
+                      "layers") == 0;
     EXPECT_EQ(errors, 1) << ::testing::PrintToString(log.Lines());
 }
 

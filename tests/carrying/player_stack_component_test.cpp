@@ -24,7 +24,8 @@ protected:
     std::vector<GameObject*> Piled(int count) {
         std::vector<GameObject*> cubes;
         for (int i = 0; i < count; ++i) {
-            cubes.push_back(&Spawn(rockCube, Vec3(1.0f + 0.5f * static_cast<float>(i), 0.2f, 1.0f)));
+            cubes.push_back(
+                &Spawn(rockCube, Vec3(1.0f + 0.5f * static_cast<float>(i), 0.2f, 1.0f)));
             cubes.back()->Rotation(platform::EulerDegrees(Vec3(0.0f, 40.0f, 10.0f)));
             stack->AddItemInStack(*cubes.back());
         }
@@ -44,7 +45,8 @@ TEST_F(PlayerStackComponentTest, CubesPileOffsetApartInPickingOrderUprightAndSti
         EXPECT_NEAR(local.x, 0.0f, 1e-3f) << "cube " << i;
         EXPECT_NEAR(local.y, 0.4f * static_cast<float>(i), 1e-3f) << "cube " << i;
         EXPECT_NEAR(local.z, 0.0f, 1e-3f) << "cube " << i;
-        EXPECT_NEAR(std::abs(glm::dot(cube.LocalRotation(), platform::IdentityQuat())), 1.0f, 1e-4f);
+        EXPECT_NEAR(std::abs(glm::dot(cube.LocalRotation(), platform::IdentityQuat())), 1.0f,
+                    1e-4f);
         EXPECT_TRUE(cube.GetComponent<platform::RigidBody>()->IsKinematic());
         EXPECT_FALSE(cube.GetComponent<platform::BoxCollider>()->Enabled());
         EXPECT_TRUE(cube.ActiveInHierarchy());

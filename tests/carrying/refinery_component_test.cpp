@@ -166,20 +166,23 @@ class RefineryFaults : public RefineryComponentTest,
 TEST_P(RefineryFaults, AreReportedByFieldWhenTheRefineryIsCreated) {
     framework_test::LogCapture log;
     BuildGame([&](platform::Scene& scene) { GetParam().spoil(AddRefinery(scene)); });
-    EXPECT_TRUE(log.Contains(std::string("RefineryComponent on \"Refinery\": ") + GetParam().message))
+    EXPECT_TRUE(
+        log.Contains(std::string("RefineryComponent on \"Refinery\": ") + GetParam().message))
         << ::testing::PrintToString(log.Lines());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Settings, RefineryFaults,
-    ::testing::Values(
-        FaultCase{"requirement", [](RefineryComponent& r) { r.requirement = 0; },
-                  "requirement must be at least 1"},
-        FaultCase{"counted", [](RefineryComponent& r) { r.Resources(3); }, "Resources must start at 0"},
-        FaultCase{"product", [](RefineryComponent& r) { r.product.pop_back(); }, "product needs two"},
-        FaultCase{"sockets", [](RefineryComponent& r) { r.sockets.clear(); }, "sockets is empty"},
-        FaultCase{"conveyor", [](RefineryComponent& r) { r.point2 = nullptr; },
-                  "point1 and point2 must both be set"}),
+    ::testing::Values(FaultCase{"requirement", [](RefineryComponent& r) { r.requirement = 0; },
+                                "requirement must be at least 1"},
+                      FaultCase{"counted", [](RefineryComponent& r) { r.Resources(3); },
+                                "Resources must start at 0"},
+                      FaultCase{"product", [](RefineryComponent& r) { r.product.pop_back(); },
+                                "product needs two"},
+                      FaultCase{"sockets", [](RefineryComponent& r) { r.sockets.clear(); },
+                                "sockets is empty"},
+                      FaultCase{"conveyor", [](RefineryComponent& r) { r.point2 = nullptr; },
+                                "point1 and point2 must both be set"}),
     [](const ::testing::TestParamInfo<FaultCase>& test) { return std::string(test.param.label); });
 
 }  // namespace

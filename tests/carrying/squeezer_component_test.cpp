@@ -36,7 +36,8 @@ protected:
     /// `count` cubes handed to the squeezer, as the stack's transfer does.
     void Deliver(int count) {
         for (int i = 0; i < count; ++i) {
-            GameObject& cube = Spawn(rockCube, Vec3(1.0f + 0.5f * static_cast<float>(i), 0.2f, 1.0f));
+            GameObject& cube =
+                Spawn(rockCube, Vec3(1.0f + 0.5f * static_cast<float>(i), 0.2f, 1.0f));
             cube.SetActive(false);
             EXPECT_TRUE(squeezer->AddResource(*cube.GetComponent<Resource>()));
         }
