@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "framework/ui/ui_manager.h"
 #include "interface/game_ui.h"
 #include "platform/physics/collider.h"
@@ -75,9 +77,24 @@ void LevelFixture::Steer(const platform::Vec2& direction) {
     const auto* canvas = GetScene().FindFirst<platform::Canvas>();
     ASSERT_NE(canvas, nullptr);
     const float reach = joystick->radius * canvas->ScaleFactor(engine.Screen());
-    input.PointerUp();
-    input.PointerDown(kPress);
+    if (!input.PointerHeld()) input.PointerDown(kPress);
     input.PointerMove(kPress + glm::normalize(direction) * reach);
+}
+
+bool LevelFixture::WalkTo(const platform::Vec3& target, float within, double seconds) {
+    const double end = engine.GetTime().time + seconds;
+    while (engine.GetTime().time < end) {
+        const platform::Vec3 position = Character().Position();
+        const platform::Vec2 gap(target.x - position.x, target.z - position.z);
+        if (glm::length(gap) <= within) {
+            Release();
+            return true;
+        }
+        Steer(gap);
+        Step();
+    }
+    Release();
+    return false;
 }
 
 platform::GameObject* LevelFixture::GroundBelow() {
@@ -89,6 +106,27 @@ platform::GameObject* LevelFixture::GroundBelow() {
 bool LevelFixture::OnTile() {
     const platform::GameObject* ground = GroundBelow();
     return ground && ground->GetComponent<platform::HexPrismCollider>();
+}
+
+bool LevelFixture::OverTile() {
+    const platform::Vec3 position = Character().Position();
+    for (const platform::HexPrismCollider* tile :
+         GetScene().FindAll<platform::HexPrismCollider>()) {
+        // A pointy-topped hexagon: within the apothem of its centre along each of the three
+        // directions its edges face (0, 60 and 120 degrees from +X).
+        const platform::Vec3 centre = tile->Owner().Position() + tile->center;
+        const float apothem = tile->radius * tile->Owner().LossyScale().x * std::sqrt(3.0f) / 2.0f;
+        const platform::Vec2 offset(position.x - centre.x, position.z - centre.z);
+        bool inside = true;
+        for (const float degrees : {0.0f, 60.0f, 120.0f}) {
+            const float angle = glm::radians(degrees);
+            if (std::abs(glm::dot(offset, platform::Vec2(std::cos(angle), std::sin(angle)))) >
+                apothem)
+                inside = false;
+        }
+        if (inside) return true;
+    }
+    return false;
 }
 
 }  // namespace content_test

@@ -55,17 +55,24 @@ protected:
     /// The lines logged as errors so far.
     std::vector<std::string> Errors() const;
 
-    /// Presses the level's joystick and drags it fully towards `direction` (screen axes: x to
-    /// the right, y up), as a thumb would.
+    /// Presses the level's joystick (unless a press holds it already) and drags it fully
+    /// towards `direction` (screen axes: x to the right, y up), as a thumb would.
     void Steer(const platform::Vec2& direction);
     /// Lets the joystick go.
     void Release() { input.PointerUp(); }
+    /// Steers the character straight at `target` every frame until its centre is within
+    /// `within` of it on the ground plane, then lets go; false when `seconds` of game time pass
+    /// first. The camera looks along +Z, so the joystick's axes are the world's X and Z.
+    bool WalkTo(const platform::Vec3& target, float within, double seconds = 10.0);
 
     /// The object whose solid collider lies straight below the character, or null when there
     /// is nothing within 5 units.
     platform::GameObject* GroundBelow();
     /// Whether GroundBelow is a hexagon tile of the map.
     bool OnTile();
+    /// Whether the character's centre lies above one of the map's hexagon tiles, whatever
+    /// stands on the tile (a machine's pad, say).
+    bool OverTile();
 };
 
 }  // namespace content_test

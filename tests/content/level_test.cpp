@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -30,21 +31,23 @@ using platform::GameObject;
 using platform::Vec2;
 using platform::Vec3;
 
-/// Fields that hold running state, empty until the game fills them; every other reference of
-/// the level must be set by the content.
-const std::vector<std::string> kRunningState = {
+/// References that may stay empty: running state the game fills later, and settings that only
+/// some objects use. Every other reference of the level must be set by the content.
+const std::vector<std::string> kMayBeUnset = {
     "PlayerDataInstaller.testData",  // a development-scene setting the game never reads
-    "RockMiningSystem.target",
+    "RockMiningSystem.target",       // the deposit being mined
     "RockMiningSystem.current",
+    "Animator.swingTarget",  // only the character swings a tool; machines shake
 };
 
-bool IsRunningState(const std::string& unset) {
-    return std::any_of(kRunningState.begin(), kRunningState.end(), [&](const std::string& field) {
-        return unset.ends_with(": " + field);
-    });
+bool MayBeUnset(const std::string& unset) {
+    return std::any_of(kMayBeUnset.begin(), kMayBeUnset.end(),
+                       [&](const std::string& field) { return unset.ends_with(": " + field); });
 }
 
-Vec2 Flat(const Vec3& position) { return {position.x, position.z}; }
+Vec2 Flat(const Vec3& position) {
+    return {position.x, position.z};
+}
 
 class LevelTest : public LevelFixture {};
 
@@ -81,7 +84,7 @@ TEST_F(LevelTest, EveryReferenceOfTheLevelIsSet) {
     std::vector<std::string> unset;
     for (const auto& root : GetScene().Roots())
         for (const std::string& reference : UnsetReferences(*root))
-            if (!IsRunningState(reference)) unset.push_back(reference);
+            if (!MayBeUnset(reference)) unset.push_back(reference);
     EXPECT_EQ(unset, std::vector<std::string>{});
 }
 
@@ -137,35 +140,48 @@ TEST_F(LevelTest, TheCharacterStandsOnATileAfterAFewSeconds) {
     EXPECT_EQ(Errors(), std::vector<std::string>{});
 }
 
+/// Ground distance from `position` to the nearest wall of the map's border.
+float BorderDistance(const platform::Scene& scene, const Vec3& position) {
+    const GameObject* border = scene.Find("World0/Border");
+    if (!border) throw std::logic_error("the level has no World0/Border");
+    float nearest = std::numeric_limits<float>::max();
+    for (const auto& wall : border->Children())
+        if (wall->GetComponent<platform::BoxCollider>())
+            nearest = std::min(nearest, glm::length(Flat(wall->Position()) - Flat(position)));
+    return nearest;
+}
+
 struct OutwardCase {
     const char* name;
     Vec2 direction;
 };
 
 TEST_F(LevelTest, SteeringOutwardsForTwentySecondsNeverLeavesTheMap) {
+    // Every way out of the start area but straight left and right, where the machines stand.
     const OutwardCase cases[] = {
-        {"away from the camera", {0, 1}},  {"towards the camera", {0, -1}},
-        {"right", {1, 0}},                 {"left", {-1, 0}},
-        {"front right", {1, 1}},           {"front left", {-1, 1}},
-        {"back right", {1, -1}},           {"back left", {-1, -1}},
+        {"away from the camera", {0, 1}},
+        {"towards the camera", {0, -1}},
+        {"right, below the squeezer", {1, -0.4f}},
+        {"left, below the refinery", {-1, -0.4f}},
+        {"front right", {1, 1}},
+        {"front left", {-1, 1}},
+        {"back right", {1, -1}},
+        {"back left", {-1, -1}},
     };
     constexpr float kFrame = 1.0f / 30.0f;
     for (const OutwardCase& c : cases) {
         SCOPED_TRACE(c.name);
         LoadLevel();
         StepSeconds(0.5, kFrame);
-        const Vec2 start = Flat(Character().Position());
         Steer(c.direction);
-        float farthest = 0.0f;
         int offTile = 0;
         for (int frame = 0; frame < static_cast<int>(20.0f / kFrame); ++frame) {
             Step(1, kFrame);
-            if (!OnTile() || Character().Position().y < 0.9f) ++offTile;
-            farthest = std::max(farthest, glm::length(Flat(Character().Position()) - start));
+            if (!OverTile() || Character().Position().y < 0.9f) ++offTile;
         }
         EXPECT_EQ(offTile, 0);
-        // The walk did reach the border: no map is crossed in less than this.
-        EXPECT_GT(farthest, 5.0f);
+        // The walk ends pressed against the border, not stopped short of it.
+        EXPECT_LT(BorderDistance(GetScene(), Character().Position()), 1.3f);
         Release();
     }
 }
