@@ -106,7 +106,7 @@ bool Autopilot::Banned(const platform::Object* target) const {
     return found != banned_.end() && found->second > engine_.GetTime().time;
 }
 
-void Autopilot::Observe(View& view) const {
+void Autopilot::ObserveCharacter(View& view) const {
     platform::Scene& scene = engine_.GetScene();
     view.player = scene.FindWithTag("Player");
     if (!view.player) return;
@@ -116,6 +116,10 @@ void Autopilot::Observe(View& view) const {
         if (BagComponent* bag = view.rig->Bag()) view.bag = static_cast<int>(bag->objects().size());
         if (PlayerStackComponent* stack = view.rig->Stack()) view.stack = static_cast<int>(stack->objects().size());
     }
+}
+
+void Autopilot::ObserveWorld(View& view) const {
+    platform::Scene& scene = engine_.GetScene();
     // The money counter on the screen.
     if (auto* bootstrap = Vennor::Bootstrap::Instance(); bootstrap && bootstrap->PlayerData())
         view.money = bootstrap->PlayerData()->Money();
@@ -243,14 +247,16 @@ void Autopilot::Decide(const View& view) {
 
 void Autopilot::BeginFrame() {
     const double now = engine_.GetTime().time;
+    // The character is watched every frame; the rest of the scene at each decision.
     View view;
-    Observe(view);
+    ObserveCharacter(view);
     if (!view.player) {
         StandStill();
         return;
     }
     if (now >= nextDecision_) {
         nextDecision_ = now + kDecisionInterval;
+        ObserveWorld(view);
         Report(view);
         const Goal before = goal_;
         Decide(view);

@@ -40,7 +40,10 @@ private:
     /// What is seen of the scene this decision.
     struct View;
 
-    void Observe(View& view) const;
+    /// Sees where the character stands and what it carries.
+    void ObserveCharacter(View& view) const;
+    /// Sees the deposits, loose items, machines and coins.
+    void ObserveWorld(View& view) const;
     void Decide(const View& view);
     void Report(const View& view);
     void Steer(const platform::Vec3& from, const platform::Vec3& to);
