@@ -6,35 +6,14 @@
 
 #include <memory>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
 
+#include "driver_leak_allowance.h"
 #include "platform/camera.h"
 #include "platform/render/directional_light.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/render_module.h"
 #include "platform/render/window.h"
 #include "scene_fixture.h"
-
-/// Mesa's software driver keeps a few small blocks from context and shader creation until the
-/// process ends, reachable only from libraries it has unloaded by then; the leak checker would
-/// report them after every test that opens a window. They are not counted while this lives.
-class DriverLeakAllowance {
-public:
-#if defined(__SANITIZE_ADDRESS__)
-    DriverLeakAllowance() {
-        __lsan_disable();
-    }
-    ~DriverLeakAllowance() {
-        __lsan_enable();
-    }
-#else
-    DriverLeakAllowance() = default;
-#endif
-    DriverLeakAllowance(const DriverLeakAllowance&) = delete;
-    DriverLeakAllowance& operator=(const DriverLeakAllowance&) = delete;
-};
 
 class RenderFixture : public SceneFixture {
 protected:

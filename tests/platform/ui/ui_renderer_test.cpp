@@ -7,10 +7,8 @@
 #include <cstdlib>
 #include <memory>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
 
+#include "driver_leak_allowance.h"
 #include "platform/camera.h"
 #include "platform/render/render_module.h"
 #include "platform/render/window.h"
@@ -29,25 +27,6 @@ using platform::Vec2;
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
 constexpr std::array<int, 3> kClear{40, 60, 80};
-
-/// Mesa's software driver keeps a few small blocks from context and shader creation until the
-/// process ends, reachable only from libraries it has unloaded by then, so the leak checker would
-/// report them after every test that draws. They are not counted while this lives.
-class DriverLeakAllowance {
-public:
-#if defined(__SANITIZE_ADDRESS__)
-    DriverLeakAllowance() {
-        __lsan_disable();
-    }
-    ~DriverLeakAllowance() {
-        __lsan_enable();
-    }
-#else
-    DriverLeakAllowance() = default;
-#endif
-    DriverLeakAllowance(const DriverLeakAllowance&) = delete;
-    DriverLeakAllowance& operator=(const DriverLeakAllowance&) = delete;
-};
 
 /// The game's drawing set-up: window, 3D renderer, and the UI pass as its overlay, with window
 /// events going to the input module.
