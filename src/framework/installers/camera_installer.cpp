@@ -48,6 +48,7 @@ void CameraInstaller::Resize() {
         return;
     }
     const platform::ScreenSize& screen = GetEngine().Screen();
+    fitted_ = screen;
     const float screenRatio = static_cast<float>(screen.width) / static_cast<float>(screen.height);
     float targetRatio = targetResolution.x / targetResolution.y;
     if (clampAspectRatio)
@@ -66,6 +67,12 @@ void CameraInstaller::Resize() {
         const float value = 2.0f * verticalHalf * kRadToDeg;
         (camera->orthographic ? camera->orthographicSize : camera->fieldOfView) = value;
     }
+}
+
+void CameraInstaller::Update() {
+    if (!scaleFOV || !processed_) return;
+    const platform::ScreenSize& screen = GetEngine().Screen();
+    if (screen.width != fitted_.width || screen.height != fitted_.height) Resize();
 }
 
 void CameraInstaller::AddCamera(platform::Camera& camera, bool autoResize) {

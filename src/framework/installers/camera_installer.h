@@ -6,6 +6,7 @@
 
 #include "framework/installers/installer.h"
 #include "platform/camera.h"
+#include "platform/engine.h"
 #include "platform/math.h"
 
 namespace Vennor {
@@ -37,6 +38,9 @@ public:
     void Process() override;
     /// Fits every recorded camera to the current screen, from its recorded base value.
     void Resize();
+    /// Fits the cameras again when the screen's size has changed since the last fit (a window
+    /// resized by the player), so the fit follows the window's shape.
+    void Update() override;
     /// Records `camera`'s base value (once) and, with `autoResize`, fits the cameras. Throws
     /// std::logic_error before Process has run.
     void AddCamera(platform::Camera& camera, bool autoResize);
@@ -59,6 +63,8 @@ private:
     /// Each fitted camera with its base value, in the order recorded.
     std::vector<std::pair<platform::Ref<platform::Camera>, float>> fovDictionary;
     bool processed_ = false;
+    /// The screen size of the last fit.
+    platform::ScreenSize fitted_;
 };
 PLATFORM_REGISTER(CameraInstaller);
 

@@ -72,6 +72,19 @@ TEST_F(CameraInstallerTest, ResizingAgainStartsFromTheRecordedValues) {
     EXPECT_NEAR(perspective->fieldOfView, 70.2639f, 1e-3f);
 }
 
+TEST_F(CameraInstallerTest, TheFitFollowsTheScreenWhenTheWindowIsResized) {
+    Screen(1080, 1920);
+    installer->Process();
+    Step();
+    EXPECT_NEAR(perspective->fieldOfView, 60.0f, 1e-3f);
+    Screen(1440, 1920);
+    Step();
+    EXPECT_NEAR(perspective->fieldOfView, 46.8264f, 1e-3f);
+    Screen(1080, 2340);
+    Step();
+    EXPECT_NEAR(perspective->fieldOfView, 70.2639f, 1e-3f);
+}
+
 TEST_F(CameraInstallerTest, ProcessLogsTheScreenAndAllCamerasMeansTheActiveOnes) {
     LogCapture log;
     installer->cameras.clear();
