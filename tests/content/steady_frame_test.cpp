@@ -1,21 +1,59 @@
-// A steady frame of the busy level allocates nothing: with 50 deposits at work (scans under way,
-// strikes shaking and cutting them) and 500 loose resources at rest, the frames of a window in
-// which nothing is created make no heap allocation.
+// Steady frames of the real level allocate nothing: the character walking round the start area,
+// and the level made busy with 50 deposits at work (scans under way, strikes shaking and cutting
+// them) and 500 loose resources at rest, in a window in which nothing is created.
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <string>
+#include <vector>
 
 #include "allocation_counter.h"
 #include "economy_scene.h"
 #include "level_fixture.h"
 #include "platform/tween/tween_engine.h"
+#include "walk_route.h"
 
 namespace {
 
 using content_test::LevelFixture;
+using test_support::AllocationCounter;
 using test_support::EconomyScene;
 
-class SteadyFrameTest : public LevelFixture {};
+class SteadyFrameTest : public LevelFixture {
+protected:
+    /// Steers along the walk route for frame `frame` of the walk, then runs that frame.
+    void WalkFrame(long long frame) {
+        if (!input.PointerHeld()) input.PointerDown(kPress);
+        // Twice the joystick's radius in reference pixels: full speed at any screen scale.
+        input.PointerMove(kPress + test_support::WalkRouteDirection(frame, kFrame) * 180.0f);
+        Step();
+    }
+};
+
+TEST_F(SteadyFrameTest, WalkingRoundTheStartAreaAllocatesNothing) {
+    LoadLevel();
+    StepSeconds(1.0);
+    // Into the circle and a lap round it, so every list has grown to its size.
+    long long frame = 0;
+    for (; frame < 300; ++frame) WalkFrame(frame);
+
+    const platform::Vec3 start = Character().Position();
+    std::size_t allocations = 0;
+    float farthest = 0.0f;
+    {
+        AllocationCounter counter;
+        // Two laps.
+        for (const long long end = frame + 600; frame < end; ++frame) {
+            WalkFrame(frame);
+            farthest = std::max(farthest, glm::length(Character().Position() - start));
+        }
+        allocations = counter.Count();
+    }
+    EXPECT_EQ(allocations, 0u);
+    // The character went round: the circle's far side is 4.4 away from any point of it.
+    EXPECT_GT(farthest, 3.5f);
+    EXPECT_EQ(Errors(), std::vector<std::string>{});
+}
 
 TEST_F(SteadyFrameTest, ABusyLevelAllocatesNothingWhileNothingIsCreated) {
     LoadLevel();
@@ -35,22 +73,19 @@ TEST_F(SteadyFrameTest, ABusyLevelAllocatesNothingWhileNothingIsCreated) {
     ASSERT_EQ(economy.WindowFrame(), 1);
     const std::size_t routines = engine.GetScheduler().RunningCount();
     EXPECT_GE(routines, economy.ScannedCount()) << "every scanned deposit has its scan running";
+    const int strikesBefore = economy.Strikes();
 
     std::size_t allocations = 0;
-    std::size_t tweensMidWindow = 0;
     {
-        test_support::AllocationCounter counter;
-        while (!economy.WindowDone()) {
-            Step();
-            if (economy.WindowFrame() == 40) tweensMidWindow = engine.Tweens().ActiveCount();
-        }
+        AllocationCounter counter;
+        while (!economy.WindowDone()) Step();
         allocations = counter.Count();
     }
     EXPECT_EQ(allocations, 0u);
 
-    // The frames counted were busy ones: scans ran to their end, strikes shook the deposits, and
-    // the resources stayed at rest.
-    EXPECT_GE(tweensMidWindow, economy.StruckCount());
+    // The frames counted were busy ones: every struck deposit took both its strikes, the scans
+    // ran to their end, and the resources stayed at rest.
+    EXPECT_EQ(economy.Strikes() - strikesBefore, 2 * static_cast<int>(economy.StruckCount()));
     EXPECT_LT(engine.GetScheduler().RunningCount(), routines);
     EXPECT_EQ(economy.Moving(), 0u);
     EXPECT_EQ(Errors(), std::vector<std::string>{});

@@ -39,8 +39,9 @@ public:
         int deposits = 50;
         /// Loose resources lying on the ground.
         int resources = 500;
-        /// Frames of one window of the cycle (after its first frame, which only frees the
-        /// replaced deposits); two strikes, 0.8 s apart, must fit in.
+        /// Frames of one window of the cycle after its first frame, which only frees the
+        /// replaced deposits; both strikes of every struck deposit (the last at frame
+        /// 1 + 2 * strikeGap) fall inside it.
         int windowFrames = 100;
         /// Frames between the two strikes of a deposit (0.8 s at 60 frames a second).
         int strikeGap = 48;
@@ -53,8 +54,8 @@ public:
     static constexpr const char* kResource = "templates/resource_rock.json";
 
     /// Fills the level loaded in `engine` (which must provide the AssetLibrary) around the object
-    /// tagged "Player". Throws std::runtime_error when the level has no room for what `settings`
-    /// asks.
+    /// tagged "Player". Throws std::invalid_argument when the window cannot hold the strikes, and
+    /// std::runtime_error when the level has no room for what `settings` asks.
     EconomyScene(platform::Engine& engine, const Settings& settings)
         : engine_(engine),
           settings_(settings),
@@ -62,9 +63,15 @@ public:
           plain_(Assets().Load<platform::Template>(kPlainDeposit)),
           radioactive_(Assets().Load<platform::Template>(kRadioactiveDeposit)),
           resource_(Assets().Load<platform::Template>(kResource)) {
+        if (settings_.strikeGap < 1 || settings_.windowFrames < 1 + 2 * settings_.strikeGap)
+            throw std::invalid_argument(
+                "EconomyScene: a window of " + std::to_string(settings_.windowFrames) +
+                " frames cannot hold two strikes " + std::to_string(settings_.strikeGap) +
+                " frames apart (it needs at least 1 + 2 * strikeGap)");
         platform::Scene& scene = engine_.GetScene();
         const platform::GameObject* character = scene.FindWithTag("Player");
-        if (!character) throw std::runtime_error("EconomyScene: the level has no object tagged \"Player\"");
+        if (!character)
+            throw std::runtime_error("EconomyScene: the level has no object tagged \"Player\"");
         character_ = character->Position();
         parent_ = scene.Find("Deposits");
 
@@ -76,12 +83,12 @@ public:
         const int struck = settings_.deposits / 2;
         const int scannedToPlace = settings_.deposits - struck - static_cast<int>(scanned_.size());
         if (scannedToPlace < 0)
-            throw std::runtime_error("EconomyScene: the level has " + std::to_string(scanned_.size()) +
+            throw std::runtime_error("EconomyScene: the level has " +
+                                     std::to_string(scanned_.size()) +
                                      " deposits of its own, more than half of the " +
                                      std::to_string(settings_.deposits) + " asked for");
         PlaceDeposits(scannedToPlace, struck, taken);
         ScatterResources(taken);
-        frame_ = settings_.windowFrames;
         engine_.AddModule(*this);
     }
 
@@ -99,7 +106,8 @@ public:
                 for (const auto& rb : resources_)
                     if (rb && !rb->IsSleeping()) {
                         const platform::Vec3 at = rb->Owner().Position();
-                        where += " (" + std::to_string(at.x) + ", " + std::to_string(at.y) + ", " + std::to_string(at.z) + ")";
+                        where += " (" + std::to_string(at.x) + ", " + std::to_string(at.y) + ", " +
+                                 std::to_string(at.z) + ")";
                     }
                 throw std::runtime_error("EconomyScene: " + std::to_string(Moving()) +
                                          " loose resources still move after 30 s, at" + where);
@@ -129,17 +137,20 @@ public:
     /// Number of loose resources placed, and of those still moving.
     std::size_t ResourceCount() const { return resources_.size(); }
     std::size_t Moving() const {
-        return static_cast<std::size_t>(std::count_if(resources_.begin(), resources_.end(), [](const auto& rb) {
-            return rb && !rb->IsSleeping();
-        }));
+        return static_cast<std::size_t>(
+            std::count_if(resources_.begin(), resources_.end(),
+                          [](const auto& rb) { return rb && !rb->IsSleeping(); }));
     }
     /// Number of deposits the cycle scans, and of those it strikes.
     std::size_t ScannedCount() const { return scanned_.size(); }
     std::size_t StruckCount() const { return struck_.size(); }
 
+    /// Strikes made so far.
+    int Strikes() const { return strikes_; }
+
     /// Acts for the frame about to run: frame 1 of a window starts a scan of every scanned
-    /// deposit; each struck deposit is struck twice, at its own offset in the first strike gap
-    /// and one gap later.
+    /// deposit; from frame 2 on, each struck deposit is struck twice, at its own offset in the
+    /// first strike gap and one gap later.
     void BeginFrame() override {
         if (WindowDone()) return;
         ++frame_;
@@ -147,9 +158,13 @@ public:
             for (const auto& deposit : scanned_)
                 if (deposit) deposit->Check(true);
         for (std::size_t i = 0; i < struck_.size(); ++i) {
-            const int first = 1 + static_cast<int>(i) * settings_.strikeGap / static_cast<int>(struck_.size());
+            const int first =
+                2 + static_cast<int>(i) * settings_.strikeGap / static_cast<int>(struck_.size());
             if (frame_ != first && frame_ != first + settings_.strikeGap) continue;
-            if (ResourceComponent* deposit = struck_[i].deposit.Get()) deposit->Mine();
+            if (ResourceComponent* deposit = struck_[i].deposit.Get()) {
+                deposit->Mine();
+                ++strikes_;
+            }
         }
     }
 
@@ -187,7 +202,8 @@ private:
         // Inner spots face the edges (0, 60, ... degrees), outer ones the corners (30, 90, ...).
         const float angle = (static_cast<float>((k - 1) % 6) + (outer ? 0.5f : 0.0f)) * 1.0471976f;
         const float reach = outer ? kOuterRing : kInnerRing;
-        return {tile.x + reach * std::cos(angle), tile.y + kDropHeight, tile.z + reach * std::sin(angle)};
+        return {tile.x + reach * std::cos(angle), tile.y + kDropHeight,
+                tile.z + reach * std::sin(angle)};
     }
 
     static platform::Physics& RequiredPhysics(const platform::Engine& engine) {
@@ -200,7 +216,8 @@ private:
     /// The floor tiles' centres, in scene order.
     std::vector<platform::Vec3> Tiles() const {
         std::vector<platform::Vec3> tiles;
-        for (const platform::HexPrismCollider* tile : engine_.GetScene().FindAll<platform::HexPrismCollider>())
+        for (const platform::HexPrismCollider* tile :
+             engine_.GetScene().FindAll<platform::HexPrismCollider>())
             tiles.push_back(tile->Owner().Position());
         return tiles;
     }
@@ -221,18 +238,22 @@ private:
         for (int k = 0; k <= 8; ++k) {
             const float angle = static_cast<float>(k) * 0.7853982f;
             const float reach = k == 0 ? 0.0f : footprint;
-            const platform::Vec3 from(at.x + reach * std::cos(angle), kProbeHeight, at.z + reach * std::sin(angle));
-            const platform::RaycastHit hit =
-                physics_.Raycast(from, -platform::kUp, 2.0f * kProbeHeight, platform::QueryTriggers::Collide);
+            const platform::Vec3 from(at.x + reach * std::cos(angle), kProbeHeight,
+                                      at.z + reach * std::sin(angle));
+            const platform::RaycastHit hit = physics_.Raycast(
+                from, -platform::kUp, 2.0f * kProbeHeight, platform::QueryTriggers::Collide);
             if (!hit || !hit.object->GetComponent<platform::HexPrismCollider>()) return false;
         }
         return true;
     }
 
     ResourceComponent* Place(platform::Template& deposit, const platform::Vec3& at) {
-        platform::GameObject& copy = platform::Instantiate(deposit, at, platform::IdentityQuat(), parent_);
+        platform::GameObject& copy =
+            platform::Instantiate(deposit, at, platform::IdentityQuat(), parent_);
         ResourceComponent* component = copy.GetComponent<ResourceComponent>();
-        if (!component) throw std::runtime_error("EconomyScene: a copy of a deposit template has no ResourceComponent");
+        if (!component)
+            throw std::runtime_error(
+                "EconomyScene: a copy of a deposit template has no ResourceComponent");
         return component;
     }
 
@@ -246,10 +267,12 @@ private:
             taken.push_back(at);
         }
         if (static_cast<int>(spots.size()) < scanned + struck)
-            throw std::runtime_error("EconomyScene: the level has free tiles for " + std::to_string(spots.size()) +
-                                     " more deposits, not " + std::to_string(scanned + struck));
+            throw std::runtime_error("EconomyScene: the level has free tiles for " +
+                                     std::to_string(spots.size()) + " more deposits, not " +
+                                     std::to_string(scanned + struck));
         for (int i = 0; i < scanned; ++i)
-            scanned_.emplace_back(Place(i % 2 ? radioactive_ : plain_, spots[static_cast<std::size_t>(i)]));
+            scanned_.emplace_back(
+                Place(i % 2 ? radioactive_ : plain_, spots[static_cast<std::size_t>(i)]));
         // Only plain deposits are struck: a radioactive one throws resources on every strike.
         for (int i = scanned; i < scanned + struck; ++i) {
             const platform::Vec3& at = spots[static_cast<std::size_t>(i)];
@@ -263,7 +286,8 @@ private:
                 if (static_cast<int>(resources_.size()) == settings_.resources) return;
                 const platform::Vec3 at = ResourceSpot(tile, k);
                 if (!Free(at, deposits, kResourceToDeposit, kResourceFootprint)) continue;
-                platform::GameObject& item = platform::Instantiate(resource_, at, platform::IdentityQuat());
+                platform::GameObject& item =
+                    platform::Instantiate(resource_, at, platform::IdentityQuat());
                 const Resource* resource = item.GetComponent<Resource>();
                 if (!resource || !resource->rb)
                     throw std::runtime_error(std::string("EconomyScene: the copy of ") + kResource +
@@ -271,8 +295,9 @@ private:
                 resources_.push_back(resource->rb);
             }
         }
-        throw std::runtime_error("EconomyScene: the level has room for " + std::to_string(resources_.size()) +
-                                 " loose resources, not " + std::to_string(settings_.resources));
+        throw std::runtime_error("EconomyScene: the level has room for " +
+                                 std::to_string(resources_.size()) + " loose resources, not " +
+                                 std::to_string(settings_.resources));
     }
 
     platform::Engine& engine_;
@@ -286,7 +311,9 @@ private:
     std::vector<platform::Ref<ResourceComponent>> scanned_;
     std::vector<Struck> struck_;
     std::vector<platform::Ref<platform::RigidBody>> resources_;
-    int frame_ = 0;
+    /// Frame of the current window; past its end until the first Renew, so nothing acts.
+    int frame_ = settings_.windowFrames;
+    int strikes_ = 0;
 };
 
 }  // namespace test_support

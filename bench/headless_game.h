@@ -1,0 +1,83 @@
+// The game as `prospector play --headless` runs it, for benchmarks: the same session with its
+// services (save store and analytics in a fresh data folder) and modules, the real content
+// through the scene list, and a steering thumb on the joystick like the autopilot's; and the
+// timing of a run's longest frame.
+#pragma once
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+
+#include "../tests/support/temp_folder.h"
+#include "app/game_session.h"
+#include "platform/engine.h"
+#include "platform/input/input.h"
+
+namespace bench_support {
+
+/// One headless run of the real level, started and past its delayed initialisation.
+class HeadlessGame {
+public:
+    /// The frame time of a headless run.
+    static constexpr float kFrame = 1.0f / 60.0f;
+
+    HeadlessGame() : session_(Options(folder_), out_) {
+        // Start-up steps and the delayed initialisation (0.1 s) run in the first frames.
+        for (int i = 0; i < 60; ++i) Frame();
+        if (!GetEngine().GetScene().FindWithTag("Player"))
+            throw std::runtime_error("HeadlessGame: the level has no object tagged \"Player\"");
+    }
+
+    platform::Engine& GetEngine() { return session_.GetEngine(); }
+    platform::Input& GetInput() { return GetEngine().Service<platform::Input>(); }
+    /// Runs one frame of kFrame, as the headless loop does.
+    void Frame() { GetEngine().RunFrame(kFrame); }
+
+    /// Presses the joystick zone where the autopilot does and drags towards `direction` (screen
+    /// axes: x to the right, y up), far enough for full speed.
+    void Steer(const platform::Vec2& direction) {
+        const platform::ScreenSize& screen = GetEngine().Screen();
+        const platform::Vec2 press(static_cast<float>(screen.width) * 0.5f,
+                                   static_cast<float>(screen.height) * 0.2f);
+        if (!GetInput().PointerHeld()) GetInput().PointerDown(press);
+        const float reach = static_cast<float>(std::min(screen.width, screen.height)) * 0.15f;
+        GetInput().PointerMove(press + direction * reach);
+    }
+
+private:
+    static app::PlayOptions Options(const TempFolder& folder) {
+        app::PlayOptions options;
+        options.headless = true;
+        options.dataDir = folder.Path().string();
+        options.contentDir = std::string(PROSPECTOR_SOURCE_DIR) + "/content";
+        return options;
+    }
+
+    TempFolder folder_;
+    std::ostringstream out_;
+    app::GameSession session_;
+};
+
+/// The longest of the frames it timed: a mean hides the frame in which a burst of work lands.
+class WorstFrame {
+public:
+    /// Runs `frame` and keeps its duration when it is the longest so far.
+    template <typename Frame>
+    void Time(Frame&& frame) {
+        const auto start = std::chrono::steady_clock::now();
+        frame();
+        worst_ = std::max(worst_, std::chrono::steady_clock::now() - start);
+    }
+    /// The longest frame in microseconds.
+    double Microseconds() const {
+        return std::chrono::duration<double, std::micro>(worst_).count();
+    }
+
+private:
+    std::chrono::steady_clock::duration worst_{};
+};
+
+}  // namespace bench_support
