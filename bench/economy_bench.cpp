@@ -7,6 +7,7 @@
 #include <cstddef>
 
 #include "../tests/support/economy_scene.h"
+#include "frame_times.h"
 #include "headless_game.h"
 #include "platform/tween/tween_engine.h"
 
@@ -32,7 +33,7 @@ void BM_EconomyFrame(benchmark::State& state) {
     double tweens = 0.0;
     std::size_t moving = 0;
     int samples = 0;
-    bench_support::WorstFrame worst;
+    bench_support::FrameTimes times;
     for (auto _ : state) {
         if (economy.WindowDone()) {
             state.PauseTiming();
@@ -40,7 +41,7 @@ void BM_EconomyFrame(benchmark::State& state) {
             game.Frame();
             state.ResumeTiming();
         }
-        worst.Time([&] { game.Frame(); });
+        times.Time([&] { game.Frame(); });
         if (economy.WindowFrame() == kSampleFrame) {
             routines += static_cast<double>(engine.GetScheduler().RunningCount());
             tweens += static_cast<double>(engine.Tweens().ActiveCount());
@@ -57,7 +58,7 @@ void BM_EconomyFrame(benchmark::State& state) {
         state.counters["routines"] = routines / samples;
         state.counters["tweens"] = tweens / samples;
     }
-    state.counters["worst_us"] = worst.Microseconds();
+    state.counters["p99_us"] = times.Percentile(0.99);
 }
 BENCHMARK(BM_EconomyFrame)->Unit(benchmark::kMicrosecond);
 

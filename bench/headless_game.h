@@ -1,12 +1,9 @@
 // The game as `prospector play --headless` runs it, for benchmarks: the same session with its
 // services (save store and analytics in a fresh data folder) and modules, the real content
-// through the scene list, and a steering thumb on the joystick like the autopilot's; and the
-// timing of a run's longest frame.
+// through the scene list, and a steering thumb on the joystick like the autopilot's.
 #pragma once
 
 #include <algorithm>
-#include <chrono>
-#include <cmath>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -24,14 +21,18 @@ public:
     /// The frame time of a headless run.
     static constexpr float kFrame = 1.0f / 60.0f;
 
+    /// Opens the session over a fresh data folder and runs the first second of the game; throws
+    /// as `prospector play` would fail, or when the level has no character.
     HeadlessGame() : session_(Options(folder_), out_) {
-        // Start-up steps and the delayed initialisation (0.1 s) run in the first frames.
+        // Start-up steps and the delayed initialisations (0.1 s and less) run in the first frames.
         for (int i = 0; i < 60; ++i) Frame();
         if (!GetEngine().GetScene().FindWithTag("Player"))
             throw std::runtime_error("HeadlessGame: the level has no object tagged \"Player\"");
     }
 
+    /// The session's engine.
     platform::Engine& GetEngine() { return session_.GetEngine(); }
+    /// The session's input module, through which the benchmarks press the joystick.
     platform::Input& GetInput() { return GetEngine().Service<platform::Input>(); }
     /// Runs one frame of kFrame, as the headless loop does.
     void Frame() { GetEngine().RunFrame(kFrame); }
@@ -59,25 +60,6 @@ private:
     TempFolder folder_;
     std::ostringstream out_;
     app::GameSession session_;
-};
-
-/// The longest of the frames it timed: a mean hides the frame in which a burst of work lands.
-class WorstFrame {
-public:
-    /// Runs `frame` and keeps its duration when it is the longest so far.
-    template <typename Frame>
-    void Time(Frame&& frame) {
-        const auto start = std::chrono::steady_clock::now();
-        frame();
-        worst_ = std::max(worst_, std::chrono::steady_clock::now() - start);
-    }
-    /// The longest frame in microseconds.
-    double Microseconds() const {
-        return std::chrono::duration<double, std::micro>(worst_).count();
-    }
-
-private:
-    std::chrono::steady_clock::duration worst_{};
 };
 
 }  // namespace bench_support

@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "../tests/support/walk_route.h"
+#include "frame_times.h"
 #include "headless_game.h"
 #include "platform/tween/tween_engine.h"
 
@@ -40,9 +41,9 @@ void BM_LevelFrameWalking(benchmark::State& state) {
     const platform::GameObject& character = *game.GetEngine().GetScene().FindWithTag("Player");
     Vec3 last = character.Position();
     double walked = 0.0;
-    bench_support::WorstFrame worst;
+    bench_support::FrameTimes times;
     for (auto _ : state) {
-        worst.Time([&] { walk.Frame(); });
+        times.Time([&] { walk.Frame(); });
         const Vec3 now = character.Position();
         walked += glm::length(Vec2(now.x - last.x, now.z - last.z));
         last = now;
@@ -53,7 +54,7 @@ void BM_LevelFrameWalking(benchmark::State& state) {
     state.counters["routines"] =
         static_cast<double>(game.GetEngine().GetScheduler().RunningCount());
     state.counters["tweens"] = static_cast<double>(game.GetEngine().Tweens().ActiveCount());
-    state.counters["worst_us"] = worst.Microseconds();
+    state.counters["p99_us"] = times.Percentile(0.99);
 }
 BENCHMARK(BM_LevelFrameWalking)->Unit(benchmark::kMicrosecond);
 

@@ -3,14 +3,18 @@
 // them) and 500 loose resources at rest, in a window in which nothing is created.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "allocation_counter.h"
+#include "deposits/resource.h"
+#include "deposits/resource_component.h"
 #include "economy_scene.h"
 #include "level_fixture.h"
-#include "platform/tween/tween_engine.h"
+#include "player/trigger_listener_component.h"
 #include "walk_route.h"
 
 namespace {
@@ -24,7 +28,7 @@ protected:
     /// Steers along the walk route for frame `frame` of the walk, then runs that frame.
     void WalkFrame(long long frame) {
         if (!input.PointerHeld()) input.PointerDown(kPress);
-        // Twice the joystick's radius in reference pixels: full speed at any screen scale.
+        // Twice the joystick's radius at the fixture's screen size: full speed.
         input.PointerMove(kPress + test_support::WalkRouteDirection(frame, kFrame) * 180.0f);
         Step();
     }
@@ -36,6 +40,19 @@ TEST_F(SteadyFrameTest, WalkingRoundTheStartAreaAllocatesNothing) {
     // Into the circle and a lap round it, so every list has grown to its size.
     long long frame = 0;
     for (; frame < 300; ++frame) WalkFrame(frame);
+
+    // The route keeps clear of what the game acts on: a deposit in the scanner's reach, a loose
+    // item at the magnet, the character in a machine's drop zone. Meeting one starts a game event
+    // (a scan, a pick-up, a delivery), and that is no steady frame. Walls and stones may be met.
+    int events = 0;
+    std::vector<std::pair<TriggerListenerComponent*, platform::SubscriptionId>> subscriptions;
+    for (TriggerListenerComponent* listener : GetScene().FindAll<TriggerListenerComponent>())
+        subscriptions.emplace_back(
+            listener, listener->OnEnterEvent.Add([&events](platform::GameObject& other) {
+                if (other.CompareTag("Player") || other.GetComponent<ResourceComponent>() ||
+                    other.GetComponent<Resource>())
+                    ++events;
+            }));
 
     const platform::Vec3 start = Character().Position();
     std::size_t allocations = 0;
@@ -49,6 +66,8 @@ TEST_F(SteadyFrameTest, WalkingRoundTheStartAreaAllocatesNothing) {
         }
         allocations = counter.Count();
     }
+    for (const auto& [listener, id] : subscriptions) listener->OnEnterEvent.Remove(id);
+    EXPECT_EQ(events, 0) << "the walk route meets something the game acts on";
     EXPECT_EQ(allocations, 0u);
     // The character went round: the circle's far side is 4.4 away from any point of it.
     EXPECT_GT(farthest, 3.5f);
