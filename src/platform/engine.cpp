@@ -90,11 +90,11 @@ void Engine::RunPendingStarts() {
     while (!pendingStarts_.empty()) {
         std::vector<Component*> batch;
         batch.swap(pendingStarts_);
+        std::erase(batch, nullptr);  // destroyed before their start-up step
         std::stable_sort(batch.begin(), batch.end(), [](Component* a, Component* b) {
             return a->GetClass().startOrder < b->GetClass().startOrder;
         });
         for (Component* component : batch) {
-            if (!component) continue;
             component->startQueued_ = false;
             if (!component->IsAlive() || !component->live_ || component->started_) continue;
             component->started_ = true;

@@ -357,29 +357,29 @@ private:
         return tree.scene->Adopt(std::move(copy), parent);
     }
 
-    void ReadInstances(const json& spec, Tree& tree, GameObject* parent, const std::string& where) {
-        if (!spec.is_object()) Fail(where, "expected an object, got " + Describe(spec));
-        CheckKeys(spec, kInstancesKeys, where);
-        const auto base = spec.find("template");
-        if (base == spec.end()) Fail(where, "\"template\" is missing");
+    void ReadInstances(const json& instances, Tree& tree, GameObject* parent, const std::string& where) {
+        if (!instances.is_object()) Fail(where, "expected an object, got " + Describe(instances));
+        CheckKeys(instances, kInstancesKeys, where);
+        const auto base = instances.find("template");
+        if (base == instances.end()) Fail(where, "\"template\" is missing");
         const Template& original =
             At(where + ", \"template\"", [&]() -> Template& { return TemplateFor(*base, true); });
-        const std::string prefix = ReadName(spec, where).value_or(original.Root().Name());
-        const Vec3 offset = ReadValue<Vec3>(spec, "position", where, Vec3(0.0f));
+        const std::string prefix = ReadName(instances, where).value_or(original.Root().Name());
+        const Vec3 offset = ReadValue<Vec3>(instances, "position", where, Vec3(0.0f));
 
         std::vector<std::pair<std::string, Vec3>> placements;
-        const auto axial = spec.find("axial");
-        const auto positions = spec.find("positions");
-        if ((axial == spec.end()) == (positions == spec.end()))
+        const auto axial = instances.find("axial");
+        const auto positions = instances.find("positions");
+        if ((axial == instances.end()) == (positions == instances.end()))
             Fail(where, "give either \"axial\" cells or \"positions\"");
-        if (axial != spec.end()) {
-            const auto size = spec.find("hexSize");
-            if (size == spec.end() || !size->is_number() || size->get<float>() <= 0.0f)
+        if (axial != instances.end()) {
+            const auto size = instances.find("hexSize");
+            if (size == instances.end() || !size->is_number() || size->get<float>() <= 0.0f)
                 Fail(where,
                      "\"hexSize\": expected the hexagons' size from centre to corner, a number "
                      "above 0");
             bool flatTop = false;
-            if (const auto layout = spec.find("hexLayout"); layout != spec.end()) {
+            if (const auto layout = instances.find("hexLayout"); layout != instances.end()) {
                 if (*layout != "pointy" && *layout != "flat")
                     Fail(where, "\"hexLayout\": expected \"pointy\" or \"flat\", got " +
                                     Describe(*layout));
@@ -415,7 +415,7 @@ private:
 
         // What applies to every copy alike, kept for the field pass that reads it later.
         json& shared = derived_.emplace_back(json::object());
-        for (const auto& [key, value] : spec.items())
+        for (const auto& [key, value] : instances.items())
             if (!Contains(kPlacementKeys, key)) shared[key] = value;
         for (const auto& [name, position] : placements) {
             GameObject& copy = PlaceCopy(original, tree, parent);

@@ -49,7 +49,7 @@ std::vector<Ref<Resource>>& Waiting(Factory& factory) {
 }
 
 /// A refinery built in code.
-struct RefinerySpec {
+struct RefinerySettings {
     std::int32_t maxResources = 20;
     std::int32_t requirement = 5;
     float time = 1.0f;
@@ -60,7 +60,7 @@ struct RefinerySpec {
 };
 
 /// A squeezer built in code.
-struct SqueezerSpec {
+struct SqueezerSettings {
     std::int32_t maxResources = 20;
     std::int32_t requirement = 1;
     std::int32_t outputCount = 2;
@@ -169,32 +169,32 @@ protected:
     }
 
     /// A refinery with its conveyor, input, drop zone, machine and sockets over the floor.
-    RefineryComponent& AddRefinery(platform::Scene& scene, const RefinerySpec& spec = {}) {
+    RefineryComponent& AddRefinery(platform::Scene& scene, const RefinerySettings& settings = {}) {
         GameObject& object = scene.CreateObject("Refinery");
-        object.Position(spec.position);
+        object.Position(settings.position);
         auto& refinery = object.AddComponent<RefineryComponent>();
-        refinery.MaxResources(spec.maxResources);
-        refinery.requirement = spec.requirement;
-        refinery.time = spec.time;
+        refinery.MaxResources(settings.maxResources);
+        refinery.requirement = settings.requirement;
+        refinery.time = settings.time;
         refinery.product = {&rockCube, &woodCube};
         refinery.Input(&Point(object, "Input", Vec3(0.0f, 1.5f, 0.0f)));
         refinery.point1 = &Point(object, "Point1", Vec3(-1.0f, 1.0f, 0.0f));
         refinery.point2 = &Point(object, "Point2", Vec3(1.0f, 1.0f, 0.0f));
         refinery.mechanism = &object.CreateChild("Machine").AddComponent<platform::Animator>();
         refinery.pl = &object.CreateChild("Drop").AddComponent<TriggerListenerComponent>();
-        refinery.sockets = Sockets(object, spec.sockets, spec.socketHeight);
+        refinery.sockets = Sockets(object, settings.sockets, settings.socketHeight);
         return refinery;
     }
 
     /// A squeezer with its press, display cube, burst, drop zone and sockets over the floor.
-    SqueezerComponent& AddSqueezer(platform::Scene& scene, const SqueezerSpec& spec = {}) {
+    SqueezerComponent& AddSqueezer(platform::Scene& scene, const SqueezerSettings& settings = {}) {
         GameObject& object = scene.CreateObject("Squeezer");
-        object.Position(spec.position);
+        object.Position(settings.position);
         auto& squeezer = object.AddComponent<SqueezerComponent>();
-        squeezer.MaxResources(spec.maxResources);
-        squeezer.requirement = spec.requirement;
-        squeezer.outputCount = spec.outputCount;
-        squeezer.time = spec.time;
+        squeezer.MaxResources(settings.maxResources);
+        squeezer.requirement = settings.requirement;
+        squeezer.outputCount = settings.outputCount;
+        squeezer.time = settings.time;
         squeezer.coin = &coin;
         squeezer.Input(&Point(object, "Input", Vec3(0.0f, 1.5f, 0.0f)));
         squeezer.center = &Point(object, "Center", Vec3(0.0f, 0.1f, 0.0f));
@@ -205,7 +205,7 @@ protected:
         squeezer.vfxMechanism =
             &object.CreateChild("Burst").AddComponent<platform::ParticleEffect>();
         squeezer.pl = &object.CreateChild("Drop").AddComponent<TriggerListenerComponent>();
-        squeezer.sockets = Sockets(object, spec.sockets, spec.socketHeight);
+        squeezer.sockets = Sockets(object, settings.sockets, settings.socketHeight);
         return squeezer;
     }
 

@@ -21,7 +21,7 @@ protected:
     RefineryComponent* refinery = nullptr;
     SqueezerComponent* squeezer = nullptr;
 
-    void BuildWith(const RefinerySpec& refinerySpec = {}, const SqueezerSpec& squeezerSpec = {}) {
+    void BuildWith(const RefinerySettings& refinerySpec = {}, const SqueezerSettings& squeezerSpec = {}) {
         BuildGame([&](platform::Scene& scene) {
             refinery = &AddRefinery(scene, refinerySpec);
             squeezer = &AddSqueezer(scene, squeezerSpec);
@@ -188,9 +188,9 @@ TEST_F(PlayerBagSystemTest, APickedCoinAddsOneAndIsGoneAQuarterSecondLater) {
 // Deliveries -------------------------------------------------------------------------------------
 
 TEST_F(PlayerBagSystemTest, DeliveryIsCutToTheRefinerysRoomAndCountedOnceTheLastItemHasLeft) {
-    RefinerySpec spec;
-    spec.maxResources = 8;
-    BuildWith(spec);
+    RefinerySettings settings;
+    settings.maxResources = 8;
+    BuildWith(settings);
     FillBag(12, ore);
     ASSERT_EQ(Player().Storage(), 12);
 
@@ -208,9 +208,9 @@ TEST_F(PlayerBagSystemTest, DeliveryIsCutToTheRefinerysRoomAndCountedOnceTheLast
 }
 
 TEST_F(PlayerBagSystemTest, EnteringAFullFactoryDeliversNothingAndStillCounts) {
-    RefinerySpec spec;
-    spec.maxResources = 0;
-    BuildWith(spec);
+    RefinerySettings settings;
+    settings.maxResources = 0;
+    BuildWith(settings);
     FillBag(3, ore);
     Enter(*refinery);
     StepSeconds(0.1);

@@ -29,8 +29,8 @@ protected:
     };
     std::vector<Made> made;
 
-    void BuildWith(const RefinerySpec& spec = {}) {
-        BuildGame([&](platform::Scene& scene) { refinery = &AddRefinery(scene, spec); });
+    void BuildWith(const RefinerySettings& settings = {}) {
+        BuildGame([&](platform::Scene& scene) { refinery = &AddRefinery(scene, settings); });
         refinery->OnRefine.Add([this](Resource& cube) {
             made.push_back({Now(), cube.Owner().Position(), cube.Owner().Rotation(), cube.Type()});
         });

@@ -26,8 +26,8 @@ protected:
     };
     std::vector<Made> coins;
 
-    void BuildWith(const SqueezerSpec& spec = {}) {
-        BuildGame([&](platform::Scene& scene) { squeezer = &AddSqueezer(scene, spec); });
+    void BuildWith(const SqueezerSettings& settings = {}) {
+        BuildGame([&](platform::Scene& scene) { squeezer = &AddSqueezer(scene, settings); });
         squeezer->OnSqueeze.Add([this](MoneyComponent& money) {
             coins.push_back({Now(), money.Owner().Position(), money.Owner().Rotation()});
         });
@@ -93,9 +93,9 @@ TEST_F(SqueezerComponentTest, ADeliveryOfNothingWaitsForCubesAndTheNextDeliveryP
 }
 
 TEST_F(SqueezerComponentTest, CoinsFillTheLowestFreeLayerInSocketOrder) {
-    SqueezerSpec spec;
-    spec.outputCount = 4;
-    BuildWith(spec);
+    SqueezerSettings settings;
+    settings.outputCount = 4;
+    BuildWith(settings);
     Deliver(1);
     squeezer->AddMaterials(1);
     StepSeconds(1.5);

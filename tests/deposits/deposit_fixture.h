@@ -44,7 +44,7 @@ inline std::vector<platform::Ref<ResourceFragmentComponent>>& Fragments(Resource
 }
 
 /// One fragment of a deposit built in code.
-struct FragmentSpec {
+struct FragmentSettings {
     /// Number of segment objects.
     int segments = 4;
     /// Whether the breaking strike throws through this fragment.
@@ -52,7 +52,7 @@ struct FragmentSpec {
 };
 
 /// A deposit built in code.
-struct DepositSpec {
+struct DepositSettings {
     std::string name = "Deposit";
     bool isRadiation = true;
     bool isTutorial = false;
@@ -64,8 +64,8 @@ struct DepositSpec {
     platform::Vec3 scale{1.0f};
     float radius = 1.5f;
     platform::Vec2 decalMove{1.2f, 0.1f};
-    std::vector<FragmentSpec> simpleRocks{{4, false}, {4, false}};
-    std::vector<FragmentSpec> radiationRocks{{4, true}, {3, false}};
+    std::vector<FragmentSettings> simpleRocks{{4, false}, {4, false}};
+    std::vector<FragmentSettings> radiationRocks{{4, true}, {3, false}};
     /// Whether the placed object is active (the tutorial deposit waits inactive).
     bool active = true;
 };
@@ -118,31 +118,31 @@ protected:
         vfx->block = false;
     }
 
-    /// Adds a deposit as `spec` describes, with its decal, fragments, collider and effect.
-    ResourceComponent& AddDeposit(platform::Scene& scene, const DepositSpec& spec) {
-        platform::GameObject& object = scene.CreateObject(spec.name);
-        object.Tag(spec.tag);
-        object.Position(spec.position);
-        object.LocalScale(spec.scale);
-        object.SetActive(spec.active);
+    /// Adds a deposit as `settings` describes, with its decal, fragments, collider and effect.
+    ResourceComponent& AddDeposit(platform::Scene& scene, const DepositSettings& settings) {
+        platform::GameObject& object = scene.CreateObject(settings.name);
+        object.Tag(settings.tag);
+        object.Position(settings.position);
+        object.LocalScale(settings.scale);
+        object.SetActive(settings.active);
         auto& capsule = object.AddComponent<platform::CapsuleCollider>();
         auto& effect = object.AddComponent<platform::ParticleEffect>();
         auto& deposit = object.AddComponent<ResourceComponent>();
         platform::GameObject& decal = object.CreateChild("Decal");
         decal.SetActive(false);
-        deposit.Type = spec.type;
-        Field<bool>(deposit, "isRadiation") = spec.isRadiation;
-        Field<bool>(deposit, "isTutorial") = spec.isTutorial;
-        Field<std::int32_t>(deposit, "resourceCount") = spec.resourceCount;
-        Field<float>(deposit, "radius") = spec.radius;
-        Field<platform::Vec2>(deposit, "decalMove") = spec.decalMove;
+        deposit.Type = settings.type;
+        Field<bool>(deposit, "isRadiation") = settings.isRadiation;
+        Field<bool>(deposit, "isTutorial") = settings.isTutorial;
+        Field<std::int32_t>(deposit, "resourceCount") = settings.resourceCount;
+        Field<float>(deposit, "radius") = settings.radius;
+        Field<platform::Vec2>(deposit, "decalMove") = settings.decalMove;
         Field<platform::Ref<platform::CapsuleCollider>>(deposit, "collider") = &capsule;
         Field<platform::Ref<platform::ParticleEffect>>(deposit, "vfx") = &effect;
         Field<platform::Ref<platform::GameObject>>(deposit, "decal") = &decal;
         Field<platform::Template*>(deposit, "radiationFragment") = &ore;
-        Fragments(deposit, "simpleRocks") = AddFragments(object, "Simple", spec.simpleRocks);
+        Fragments(deposit, "simpleRocks") = AddFragments(object, "Simple", settings.simpleRocks);
         Fragments(deposit, "radiationRocks") =
-            AddFragments(object, "Radiation", spec.radiationRocks);
+            AddFragments(object, "Radiation", settings.radiationRocks);
         return deposit;
     }
 
@@ -178,7 +178,7 @@ protected:
 
 private:
     std::vector<platform::Ref<ResourceFragmentComponent>> AddFragments(
-        platform::GameObject& deposit, const char* group, const std::vector<FragmentSpec>& specs) {
+        platform::GameObject& deposit, const char* group, const std::vector<FragmentSettings>& specs) {
         platform::GameObject& holder = deposit.CreateChild(group);
         std::vector<platform::Ref<ResourceFragmentComponent>> result;
         for (std::size_t i = 0; i < specs.size(); ++i) {

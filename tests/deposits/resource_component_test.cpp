@@ -21,8 +21,8 @@ class ResourceComponentTest : public DepositFixture {
 protected:
     ResourceComponent* deposit = nullptr;
 
-    void BuildWith(const DepositSpec& spec) {
-        BuildGame([&](platform::Scene& scene) { deposit = &AddDeposit(scene, spec); });
+    void BuildWith(const DepositSettings& settings) {
+        BuildGame([&](platform::Scene& scene) { deposit = &AddDeposit(scene, settings); });
     }
 
     std::vector<ResourceFragmentComponent*> Look(std::string_view list) {
@@ -43,7 +43,7 @@ struct ThrowCase {
     const char* label;
     bool isRadiation;
     std::int32_t resourceCount;
-    std::vector<FragmentSpec> struck;
+    std::vector<FragmentSettings> struck;
     std::array<std::size_t, 3> perStrike;
 };
 void PrintTo(const ThrowCase& c, std::ostream* out) {
@@ -55,11 +55,11 @@ class DepositThrows : public ResourceComponentTest,
 
 TEST_P(DepositThrows, EachStrikeThrowsItsShareAndTheThirdBreaks) {
     const ThrowCase& c = GetParam();
-    DepositSpec spec;
-    spec.isRadiation = c.isRadiation;
-    spec.resourceCount = c.resourceCount;
-    (c.isRadiation ? spec.radiationRocks : spec.simpleRocks) = c.struck;
-    BuildWith(spec);
+    DepositSettings settings;
+    settings.isRadiation = c.isRadiation;
+    settings.resourceCount = c.resourceCount;
+    (c.isRadiation ? settings.radiationRocks : settings.simpleRocks) = c.struck;
+    BuildWith(settings);
 
     for (int strike = 0; strike < 3; ++strike) {
         EXPECT_FALSE(deposit->IsDestroy()) << "before strike " << strike + 1;
@@ -86,10 +86,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& testCase) { return std::string(testCase.param.label); });
 
 TEST_F(ResourceComponentTest, ThrownResourcesLandOnOrInsideTheScatterCircle) {
-    DepositSpec spec;
-    spec.resourceCount = 30;
-    spec.radius = 2.0f;
-    BuildWith(spec);
+    DepositSettings settings;
+    settings.resourceCount = 30;
+    settings.radius = 2.0f;
+    BuildWith(settings);
     const Vec3 origin = deposit->Owner().Position();
     for (int strike = 0; strike < 3; ++strike) Strike(*deposit);
     StepSeconds(0.3);  // the throws take 0.25 s
@@ -111,9 +111,9 @@ TEST_F(ResourceComponentTest, ThrownResourcesLandOnOrInsideTheScatterCircle) {
 // Cuts -----------------------------------------------------------------------------------------
 
 TEST_F(ResourceComponentTest, StrikesCutSegmentsInOrderAndIgnoreCutsPastTheList) {
-    DepositSpec spec;
-    spec.radiationRocks = {{4, true}, {2, false}};
-    BuildWith(spec);
+    DepositSettings settings;
+    settings.radiationRocks = {{4, true}, {2, false}};
+    BuildWith(settings);
     const auto look = Look("radiationRocks");
 
     deposit->Mine();
@@ -128,9 +128,9 @@ TEST_F(ResourceComponentTest, StrikesCutSegmentsInOrderAndIgnoreCutsPastTheList)
 }
 
 TEST_F(ResourceComponentTest, FragmentCutsOnlyIndicesInsideItsList) {
-    DepositSpec spec;
-    spec.radiationRocks = {{2, false}};
-    BuildWith(spec);
+    DepositSettings settings;
+    settings.radiationRocks = {{2, false}};
+    BuildWith(settings);
     ResourceFragmentComponent& fragment = *Look("radiationRocks")[0];
     for (int id : {-1, 2, 3, 7}) fragment.CutByID(id);
     EXPECT_EQ(Shown(fragment), (std::vector<bool>{true, true}));
@@ -143,10 +143,10 @@ TEST_F(ResourceComponentTest, FragmentCutsOnlyIndicesInsideItsList) {
 }
 
 TEST_F(ResourceComponentTest, DepositWithNothingToCutNeverBreaks) {
-    DepositSpec spec;
-    spec.isRadiation = false;
-    spec.simpleRocks = {};
-    BuildWith(spec);
+    DepositSettings settings;
+    settings.isRadiation = false;
+    settings.simpleRocks = {};
+    BuildWith(settings);
     for (int strike = 0; strike < 5; ++strike) deposit->Mine();
     EXPECT_FALSE(deposit->IsDestroy());
     EXPECT_FALSE(engine.GetScheduler().IsInvoking(*deposit, "Spawn"));
@@ -155,9 +155,9 @@ TEST_F(ResourceComponentTest, DepositWithNothingToCutNeverBreaks) {
 // Break and re-forming --------------------------------------------------------------------------
 
 TEST_F(ResourceComponentTest, BreakSinksShrinksAndSwitchesTheDepositOff) {
-    DepositSpec spec;
-    spec.position = Vec3(3.0f, 0.5f, 0.0f);
-    BuildWith(spec);
+    DepositSettings settings;
+    settings.position = Vec3(3.0f, 0.5f, 0.0f);
+    BuildWith(settings);
     auto& collider = *Field<platform::Ref<platform::CapsuleCollider>>(*deposit, "collider");
     auto& effect = *Field<platform::Ref<platform::ParticleEffect>>(*deposit, "vfx");
     EXPECT_TRUE(effect.IsPlaying());
@@ -189,12 +189,12 @@ class DepositReforms : public ResourceComponentTest,
 
 TEST_P(DepositReforms, ThirtySecondsAfterTheBreakEverythingIsReset) {
     const ReformCase& c = GetParam();
-    DepositSpec spec;
-    spec.isRadiation = c.isRadiation;
-    spec.resourceCount = 6;
-    spec.scale = Vec3(2.0f);
-    spec.simpleRocks = {{4, true}, {3, false}};
-    BuildWith(spec);
+    DepositSettings settings;
+    settings.isRadiation = c.isRadiation;
+    settings.resourceCount = 6;
+    settings.scale = Vec3(2.0f);
+    settings.simpleRocks = {{4, true}, {3, false}};
+    BuildWith(settings);
     deposit->Check(true);
     StepSeconds(1.05);
     ASSERT_EQ(deposit->Owner().Tag(), "Mine");
@@ -241,8 +241,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, DepositReforms,
 // Scanning -------------------------------------------------------------------------------------
 
 TEST_F(ResourceComponentTest, ScanOfOneSecondRevealsTheRadioactiveLook) {
-    DepositSpec spec;
-    BuildWith(spec);
+    DepositSettings settings;
+    BuildWith(settings);
     GameObject& decal = *Field<platform::Ref<GameObject>>(*deposit, "decal");
     int scans = 0;
     deposit->OnResourceScan.Add([&] { ++scans; });
@@ -270,9 +270,9 @@ TEST_F(ResourceComponentTest, ScanOfOneSecondRevealsTheRadioactiveLook) {
 }
 
 TEST_F(ResourceComponentTest, PlainDepositKeepsItsLookWhenScanned) {
-    DepositSpec spec;
-    spec.isRadiation = false;
-    BuildWith(spec);
+    DepositSettings settings;
+    settings.isRadiation = false;
+    BuildWith(settings);
     deposit->Check(true);
     StepSeconds(1.4);
     EXPECT_EQ(deposit->Owner().Tag(), "Mine");
@@ -299,8 +299,8 @@ class ScanAbort : public ResourceComponentTest, public ::testing::WithParamInter
 
 TEST_P(ScanAbort, FrozenMovementAtTheSecondMoveLeavesTheScanIncomplete) {
     const AbortCase& c = GetParam();
-    DepositSpec spec;
-    BuildWith(spec);
+    DepositSettings settings;
+    BuildWith(settings);
     GameObject& decal = *Field<platform::Ref<GameObject>>(*deposit, "decal");
     int scans = 0;
     deposit->OnResourceScan.Add([&] { ++scans; });
@@ -321,8 +321,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, ScanAbort,
                          [](const auto& testCase) { return std::string(testCase.param.label); });
 
 TEST_F(ResourceComponentTest, StoppedScanStartsOverFromTheBeginning) {
-    DepositSpec spec;
-    BuildWith(spec);
+    DepositSettings settings;
+    BuildWith(settings);
     deposit->Check(true);
     StepSeconds(0.9);
     deposit->Check(false);
@@ -337,8 +337,8 @@ TEST_F(ResourceComponentTest, StoppedScanStartsOverFromTheBeginning) {
 }
 
 TEST_F(ResourceComponentTest, SecondCheckRunsASecondScanAndFalseStopsBoth) {
-    DepositSpec spec;
-    BuildWith(spec);
+    DepositSettings settings;
+    BuildWith(settings);
     int scans = 0;
     deposit->OnResourceScan.Add([&] { ++scans; });
     deposit->Check(true);
@@ -361,11 +361,11 @@ TEST_F(ResourceComponentTest, SecondCheckRunsASecondScanAndFalseStopsBoth) {
 // The tutorial deposit ---------------------------------------------------------------------------
 
 TEST_F(ResourceComponentTest, TutorialDepositReportsItsLastThrowOnceAndLeaves) {
-    DepositSpec spec;
-    spec.isTutorial = true;
-    spec.tag = "Tutorial";
-    spec.resourceCount = 5;
-    BuildWith(spec);
+    DepositSettings settings;
+    settings.isTutorial = true;
+    settings.tag = "Tutorial";
+    settings.resourceCount = 5;
+    BuildWith(settings);
     EXPECT_EQ(deposit->Owner().Tag(), "Tutorial") << "keeps its placed tag";
     std::vector<Resource*> reported;
     deposit->OnResourceDestroy.Add([&](Resource& resource) { reported.push_back(&resource); });
@@ -390,12 +390,12 @@ TEST_F(ResourceComponentTest, TutorialDepositReportsItsLastThrowOnceAndLeaves) {
 }
 
 TEST_F(ResourceComponentTest, TutorialDepositSpawnsWhenFirstActivated) {
-    DepositSpec spec;
-    spec.isTutorial = true;
-    spec.tag = "Tutorial";
-    spec.active = false;
-    spec.scale = Vec3(1.5f);
-    BuildWith(spec);
+    DepositSettings settings;
+    settings.isTutorial = true;
+    settings.tag = "Tutorial";
+    settings.active = false;
+    settings.scale = Vec3(1.5f);
+    BuildWith(settings);
     EXPECT_EQ(Count(*deposit), 0) << "no creation step while inactive";
     deposit->Owner().SetActive(true);
     EXPECT_EQ(Count(*deposit), 10);
@@ -426,9 +426,9 @@ protected:
 
 TEST_P(FaultyDeposit, StrikeNamesTheFaultAndChangesNothing) {
     const FaultCase& c = GetParam();
-    DepositSpec spec;
-    spec.resourceCount = 9;
-    BuildWith(spec);
+    DepositSettings settings;
+    settings.resourceCount = 9;
+    BuildWith(settings);
     for (int strike = 0; strike < c.strikesBefore; ++strike) deposit->Mine();
     const std::size_t thrown = Thrown();
     const std::vector<bool> shown = Shown(*Look("radiationRocks")[0]);

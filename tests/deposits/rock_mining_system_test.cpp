@@ -19,8 +19,8 @@ class RockMiningSystemTest : public DepositFixture {
 protected:
     ResourceComponent* deposit = nullptr;
 
-    void BuildWith(const DepositSpec& spec = {}) {
-        BuildGame([&](platform::Scene& scene) { deposit = &AddDeposit(scene, spec); });
+    void BuildWith(const DepositSettings& settings = {}) {
+        BuildGame([&](platform::Scene& scene) { deposit = &AddDeposit(scene, settings); });
         // As a completed scan leaves it.
         deposit->Owner().Tag("Mine");
     }
@@ -120,9 +120,9 @@ class MiningEffects : public RockMiningSystemTest,
                       public ::testing::WithParamInterface<EffectCase> {};
 
 TEST_P(MiningEffects, StrikePlaysTheEffectOfTheDepositsKind) {
-    DepositSpec spec;
-    spec.type = GetParam().type;
-    BuildWith(spec);
+    DepositSettings settings;
+    settings.type = GetParam().type;
+    BuildWith(settings);
     StepWithStay(0.45, deposit->Owner());
     EXPECT_FALSE(vfx->mining->IsPlaying());
     EXPECT_FALSE(vfx->cutting->IsPlaying());
@@ -169,7 +169,7 @@ TEST_F(RockMiningSystemTest, MovingDuringTheWindUpLetsTheStrikeLandThenResets) {
 }
 
 TEST_F(RockMiningSystemTest, AnotherMinableDepositLeavingStopsTheStrikingUntilTheNextStay) {
-    DepositSpec otherSpec;
+    DepositSettings otherSpec;
     otherSpec.name = "Other";
     otherSpec.position = Vec3(0.0f, 0.0f, 3.0f);
     ResourceComponent* other = nullptr;
@@ -216,11 +216,11 @@ TEST_F(RockMiningSystemTest, UnscannedDepositIsNeverMined) {
 }
 
 TEST_F(RockMiningSystemTest, TutorialDepositRemovedAfterItsBreakEndsTheWorkCleanly) {
-    DepositSpec spec;
-    spec.isTutorial = true;
-    spec.tag = "Tutorial";
-    spec.resourceCount = 3;
-    BuildWith(spec);
+    DepositSettings settings;
+    settings.isTutorial = true;
+    settings.tag = "Tutorial";
+    settings.resourceCount = 3;
+    BuildWith(settings);
     const platform::Ref<platform::GameObject> object(&deposit->Owner());
     StepWithStay(2.5, *object);
     EXPECT_TRUE(deposit->IsDestroy());
