@@ -1,5 +1,7 @@
 #include "platform/render/renderer.h"
 
+#include "platform/render/gl_program.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -94,50 +96,6 @@ const void* BufferOffset(std::size_t bytes) {
     return reinterpret_cast<const void*>(static_cast<std::uintptr_t>(bytes));
 }
 
-GLuint CompileShader(GLenum kind, const char* source, const char* name) {
-    const GLuint shader = glCreateShader(kind);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    GLint ok = GL_FALSE;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[2048] = {};
-        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-        glDeleteShader(shader);
-        throw RenderError(std::string("the renderer's ") + name +
-                          " shader does not compile: " + log);
-    }
-    return shader;
-}
-
-GLuint LinkProgram(const char* vertexSource, const char* fragmentSource, const char* name) {
-    const std::string vertexName = std::string(name) + " vertex";
-    const std::string fragmentName = std::string(name) + " fragment";
-    const GLuint vertex = CompileShader(GL_VERTEX_SHADER, vertexSource, vertexName.c_str());
-    GLuint fragment = 0;
-    try {
-        fragment = CompileShader(GL_FRAGMENT_SHADER, fragmentSource, fragmentName.c_str());
-    } catch (...) {
-        glDeleteShader(vertex);
-        throw;
-    }
-    const GLuint program = glCreateProgram();
-    glAttachShader(program, vertex);
-    glAttachShader(program, fragment);
-    glLinkProgram(program);
-    glDeleteShader(vertex);
-    glDeleteShader(fragment);
-    GLint ok = GL_FALSE;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[2048] = {};
-        glGetProgramInfoLog(program, sizeof log, nullptr, log);
-        glDeleteProgram(program);
-        throw RenderError(std::string("the renderer's ") + name + " program does not link: " + log);
-    }
-    return program;
-}
-
 }  // namespace
 
 Renderer::Renderer(const RenderSettings& settings) : settings_(settings) {
@@ -146,8 +104,8 @@ Renderer::Renderer(const RenderSettings& settings) : settings_(settings) {
                           std::to_string(epoxy_gl_version() / 10) + "." +
                           std::to_string(epoxy_gl_version() % 10));
     try {
-        sceneProgram_ = LinkProgram(kSceneVertex, kSceneFragment, "scene");
-        depthProgram_ = LinkProgram(kDepthVertex, kDepthFragment, "shadow depth");
+        sceneProgram_ = LinkProgram(kSceneVertex, kSceneFragment, "renderer's scene");
+        depthProgram_ = LinkProgram(kDepthVertex, kDepthFragment, "renderer's shadow depth");
     } catch (...) {
         if (sceneProgram_) glDeleteProgram(sceneProgram_);
         throw;

@@ -1,5 +1,7 @@
 #include "platform/ui/ui_renderer.h"
 
+#include "platform/render/gl_program.h"
+
 #include <epoxy/gl.h>
 
 #include <stdexcept>
@@ -82,23 +84,6 @@ void main() {
 }
 )";
 
-GLuint Compile(GLenum type, const char* source) {
-    const GLuint shader = glCreateShader(type);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    GLint ok = GL_FALSE;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (ok) return shader;
-    GLint length = 0;
-    glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
-    std::string log(static_cast<std::size_t>(std::max(length, 1)), '\0');
-    glGetShaderInfoLog(shader, length, nullptr, log.data());
-    glDeleteShader(shader);
-    throw std::runtime_error(std::string("UI ") +
-                             (type == GL_VERTEX_SHADER ? "vertex" : "fragment") +
-                             " shader does not compile: " + log);
-}
-
 /// A byte offset into the vertex buffer, as the attribute calls take it.
 const void* Offset(std::size_t bytes) {
     return reinterpret_cast<const void*>(bytes);
@@ -119,30 +104,7 @@ UiRenderer::~UiRenderer() {
 }
 
 void UiRenderer::CreateResources() {
-    const GLuint vertex = Compile(GL_VERTEX_SHADER, kVertexShader);
-    GLuint fragment = 0;
-    try {
-        fragment = Compile(GL_FRAGMENT_SHADER, kFragmentShader);
-    } catch (...) {
-        glDeleteShader(vertex);
-        throw;
-    }
-    const GLuint program = glCreateProgram();
-    glAttachShader(program, vertex);
-    glAttachShader(program, fragment);
-    glLinkProgram(program);
-    glDeleteShader(vertex);
-    glDeleteShader(fragment);
-    GLint linked = GL_FALSE;
-    glGetProgramiv(program, GL_LINK_STATUS, &linked);
-    if (!linked) {
-        GLint length = 0;
-        glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
-        std::string log(static_cast<std::size_t>(std::max(length, 1)), '\0');
-        glGetProgramInfoLog(program, length, nullptr, log.data());
-        glDeleteProgram(program);
-        throw std::runtime_error("UI shader program does not link: " + log);
-    }
+    const GLuint program = LinkProgram(kVertexShader, kFragmentShader, "UI");
     program_ = program;
     screenUniform_ = glGetUniformLocation(program_, "uScreen");
     glUseProgram(program_);
