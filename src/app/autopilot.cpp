@@ -52,11 +52,20 @@ constexpr float kNearMachine = 4.0f;
 /// How far to walk out of a machine's drop zone after a delivery.
 constexpr float kLeaveDistance = 3.5f;
 
-float Flat(const Vec3& a, const Vec3& b) { return glm::length(Vec2(a.x - b.x, a.z - b.z)); }
+float Flat(const Vec3& a, const Vec3& b) {
+    return glm::length(Vec2(a.x - b.x, a.z - b.z));
+}
 
 const char* GoalName(int goal) {
-    static const char* const names[] = {"wait", "scan", "mine", "collect resources", "deliver to the refinery",
-                                        "pick up cubes", "deliver to the squeezer", "collect coins", "leave"};
+    static const char* const names[] = {"wait",
+                                        "scan",
+                                        "mine",
+                                        "collect resources",
+                                        "deliver to the refinery",
+                                        "pick up cubes",
+                                        "deliver to the squeezer",
+                                        "collect coins",
+                                        "leave"};
     return names[goal];
 }
 
@@ -114,7 +123,8 @@ void Autopilot::ObserveCharacter(View& view) const {
     view.at = view.player->Position();
     if (view.rig) {
         if (BagComponent* bag = view.rig->Bag()) view.bag = static_cast<int>(bag->objects().size());
-        if (PlayerStackComponent* stack = view.rig->Stack()) view.stack = static_cast<int>(stack->objects().size());
+        if (PlayerStackComponent* stack = view.rig->Stack())
+            view.stack = static_cast<int>(stack->objects().size());
     }
 }
 
@@ -135,11 +145,13 @@ void Autopilot::ObserveWorld(View& view) const {
             view.loose.push_back(&object);
         }
     }
-    for (MoneyComponent* coin : scene.FindAll<MoneyComponent>()) view.coins.push_back(&coin->Owner());
+    for (MoneyComponent* coin : scene.FindAll<MoneyComponent>())
+        view.coins.push_back(&coin->Owner());
     // Each machine's drop zone is where its own trigger stands.
     auto dropZone = [](platform::Component* machine) -> GameObject* {
         if (!machine) return nullptr;
-        TriggerListenerComponent* zone = machine->Owner().GetComponentInChildren<TriggerListenerComponent>();
+        TriggerListenerComponent* zone =
+            machine->Owner().GetComponentInChildren<TriggerListenerComponent>();
         return zone ? &zone->Owner() : &machine->Owner();
     };
     view.refinery = dropZone(scene.FindFirst<RefineryComponent>());
@@ -149,7 +161,8 @@ void Autopilot::ObserveWorld(View& view) const {
 void Autopilot::Report(const View& view) {
     for (ResourceComponent* deposit : view.deposits) {
         GameObject& object = deposit->Owner();
-        const bool isScanned = std::find(scanned_.begin(), scanned_.end(), &object) != scanned_.end();
+        const bool isScanned =
+            std::find(scanned_.begin(), scanned_.end(), &object) != scanned_.end();
         if (object.CompareTag("Mine") && !deposit->IsDestroy() && !isScanned) {
             scanned_.emplace_back(&object);
             Say("scanned " + object.Name());
@@ -160,11 +173,15 @@ void Autopilot::Report(const View& view) {
             std::erase(scanned_, platform::Ref<GameObject>(&object));
             Say("mined " + object.Name());
         }
-        if (!deposit->IsDestroy() && isBroken && !object.CompareTag("Mine")) std::erase(broken_, platform::Ref<GameObject>(&object));
+        if (!deposit->IsDestroy() && isBroken && !object.CompareTag("Mine"))
+            std::erase(broken_, platform::Ref<GameObject>(&object));
     }
-    if (view.stack > lastStack_) Say("cube picked (" + std::to_string(view.stack) + " on the stack)");
+    if (view.stack > lastStack_)
+        Say("cube picked (" + std::to_string(view.stack) + " on the stack)");
     // A load that empties beside a machine went into it.
-    auto near = [&](const GameObject* machine) { return machine && Flat(machine->Position(), view.at) < kNearMachine; };
+    auto near = [&](const GameObject* machine) {
+        return machine && Flat(machine->Position(), view.at) < kNearMachine;
+    };
     if (view.bag == 0 && lastBagPeak_ > 0 && near(view.refinery))
         Say("delivered " + std::to_string(lastBagPeak_) + " resources to the refinery");
     if (view.stack == 0 && lastStackPeak_ > 0 && near(view.squeezer))
@@ -185,7 +202,8 @@ void Autopilot::GiveUp(const std::string& why) {
     if (GameObject* target = target_.Get()) out_ << " (" << target->Name() << ")";
     out_ << ": " << why << std::endl;
     if (GameObject* target = target_.Get())
-        banned_[target] = engine_.GetTime().time + (goal_ == Goal::Scan ? kScanBanSeconds : kBanSeconds);
+        banned_[target] =
+            engine_.GetTime().time + (goal_ == Goal::Scan ? kScanBanSeconds : kBanSeconds);
     goal_ = Goal::Idle;
     target_ = nullptr;
     StandStill();
@@ -220,7 +238,8 @@ void Autopilot::Decide(const View& view) {
     };
 
     // Finish what needs standing still: a strike under way, a scan under way.
-    const bool busyMining = goal_ == Goal::Mine && arrived_ && target_ && target_->CompareTag("Mine");
+    const bool busyMining =
+        goal_ == Goal::Mine && arrived_ && target_ && target_->CompareTag("Mine");
     if (busyMining) {
         ResourceComponent* deposit = target_->GetComponent<ResourceComponent>();
         if (deposit && !deposit->IsDestroy()) return;
@@ -260,7 +279,8 @@ void Autopilot::BeginFrame() {
         Report(view);
         const Goal before = goal_;
         Decide(view);
-        if (goal_ != before && goal_ != Goal::Idle) out_ << "autopilot: going to " << GoalName(static_cast<int>(goal_)) << std::endl;
+        if (goal_ != before && goal_ != Goal::Idle)
+            out_ << "autopilot: going to " << GoalName(static_cast<int>(goal_)) << std::endl;
     }
 
     GameObject* target = target_.Get();
@@ -278,8 +298,9 @@ void Autopilot::BeginFrame() {
 
     const float distance = Flat(spot, view.at);
     // A deposit stops the character at its rim: pressed against it, it is close enough.
-    const bool againstDeposit = (goal_ == Goal::Mine || goal_ == Goal::Scan) && distance < kAgainstDistance &&
-                                Flat(progressFrom_, view.at) < kStuckProgress && now - progressSince_ > kPressedSeconds;
+    const bool againstDeposit =
+        (goal_ == Goal::Mine || goal_ == Goal::Scan) && distance < kAgainstDistance &&
+        Flat(progressFrom_, view.at) < kStuckProgress && now - progressSince_ > kPressedSeconds;
     if (distance <= stopAt || againstDeposit || arrived_) {
         arrived_ = true;
         StandStill();
@@ -287,9 +308,12 @@ void Autopilot::BeginFrame() {
         progressSince_ = now;
         if (goal_ == Goal::Leave) goal_ = Goal::Idle;
         // A drop zone reached: the machine takes its load; walk out so the next visit counts.
-        if ((goal_ == Goal::Refine && view.bag == 0) || (goal_ == Goal::Squeeze && view.stack == 0)) {
+        if ((goal_ == Goal::Refine && view.bag == 0) ||
+            (goal_ == Goal::Squeeze && view.stack == 0)) {
             const Vec3 away = view.at - target->Position();
-            const Vec3 out = glm::length(Vec2(away.x, away.z)) > 0.01f ? glm::normalize(Vec3(away.x, 0, away.z)) : Vec3(0, 0, -1);
+            const Vec3 out = glm::length(Vec2(away.x, away.z)) > 0.01f
+                                 ? glm::normalize(Vec3(away.x, 0, away.z))
+                                 : Vec3(0, 0, -1);
             leaveTo_ = view.at + out * kLeaveDistance;
             goal_ = Goal::Leave;
             goalSince_ = now;
@@ -304,7 +328,8 @@ void Autopilot::BeginFrame() {
         // before calling the goal unreachable.
         if (detours_ >= kMaxDetours) return GiveUp("the way there is blocked");
         const Vec3 toSpot = spot - view.at;
-        const Vec3 side = glm::normalize(Vec3(-toSpot.z, 0.0f, toSpot.x)) * (detours_ % 2 == 0 ? 1.0f : -1.0f);
+        const Vec3 side =
+            glm::normalize(Vec3(-toSpot.z, 0.0f, toSpot.x)) * (detours_ % 2 == 0 ? 1.0f : -1.0f);
         detourTo_ = view.at + side * kDetourDistance;
         detourUntil_ = now + kDetourSeconds;
         ++detours_;

@@ -29,15 +29,18 @@ GameSession::GameSession(const PlayOptions& options, std::ostream& out)
       dataDir_(PrepareDataDir(options)),
       store_(DataDir::StorageFile(dataDir_)),
       analytics_(DataDir::AnalyticsFile(dataDir_)),
-      haptics_(options.headless ? std::unique_ptr<platform::Haptics>(std::make_unique<platform::CountingHaptics>())
+      haptics_(options.headless ? std::unique_ptr<platform::Haptics>(
+                                      std::make_unique<platform::CountingHaptics>())
                                 : std::make_unique<platform::GamepadHaptics>()),
       assets_(options.contentDir),
       loader_(assets_) {
     if (options_.headless && !options_.screenshot.empty())
-        throw std::invalid_argument("--screenshot needs a window: drop --headless (with no display, set "
-                                    "SDL_VIDEODRIVER=offscreen)");
+        throw std::invalid_argument(
+            "--screenshot needs a window: drop --headless (with no display, set "
+            "SDL_VIDEODRIVER=offscreen)");
     if (options_.dt <= 0.0 || options_.dt > 1.0)
-        throw std::invalid_argument("--dt must be above 0 and at most 1 second, not " + std::to_string(options_.dt));
+        throw std::invalid_argument("--dt must be above 0 and at most 1 second, not " +
+                                    std::to_string(options_.dt));
 
     engine_.Provide<platform::KeyValueStore>(&store_);
     engine_.Provide<platform::Analytics>(&analytics_);

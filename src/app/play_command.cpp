@@ -11,22 +11,37 @@ namespace app {
 PlayCommand::PlayCommand(CLI::App& cli) {
     options_.contentDir = std::string(PROSPECTOR_SOURCE_DIR) + "/content";
     play_ = cli.add_subcommand("play", "Play the game in a window, or headless");
-    play_->add_flag("--headless", options_.headless, "No window and no drawing: the same loop with a fixed frame time");
-    play_->add_option("--frames", options_.frames, "Stop after N frames")->check(CLI::PositiveNumber);
-    play_->add_option("--seconds", options_.seconds, "Stop after S seconds of game time")->check(CLI::PositiveNumber);
+    play_->add_flag("--headless", options_.headless,
+                    "No window and no drawing: the same loop with a fixed frame time");
+    play_->add_option("--frames", options_.frames, "Stop after N frames")
+        ->check(CLI::PositiveNumber);
+    play_->add_option("--seconds", options_.seconds, "Stop after S seconds of game time")
+        ->check(CLI::PositiveNumber);
     play_->add_option("--dt", options_.dt, "Frame time of a headless run, in seconds")
         ->check(CLI::Range(1e-4, 1.0))
         ->capture_default_str();
-    play_->add_option("--screenshot", options_.screenshot, "Write a PNG of the last frame drawn to FILE");
-    play_->add_option("--width", options_.width, "Window width in pixels")->check(CLI::Range(64, 8192))->capture_default_str();
-    play_->add_option("--height", options_.height, "Window height in pixels")->check(CLI::Range(64, 8192))->capture_default_str();
-    play_->add_option("--scene", options_.scene, "Play this scene file (relative to the content folder) instead of the scene list");
-    play_->add_option("--data-dir", options_.dataDir, "Folder of the save store and the analytics file");
-    play_->add_option("--content", options_.contentDir, "The content folder")->capture_default_str();
-    play_->add_flag("--autopilot", options_.autopilot, "Let the autopilot play through the joystick");
+    play_->add_option("--screenshot", options_.screenshot,
+                      "Write a PNG of the last frame drawn to FILE");
+    play_->add_option("--width", options_.width, "Window width in pixels")
+        ->check(CLI::Range(64, 8192))
+        ->capture_default_str();
+    play_->add_option("--height", options_.height, "Window height in pixels")
+        ->check(CLI::Range(64, 8192))
+        ->capture_default_str();
+    play_->add_option(
+        "--scene", options_.scene,
+        "Play this scene file (relative to the content folder) instead of the scene list");
+    play_->add_option("--data-dir", options_.dataDir,
+                      "Folder of the save store and the analytics file");
+    play_->add_option("--content", options_.contentDir, "The content folder")
+        ->capture_default_str();
+    play_->add_flag("--autopilot", options_.autopilot,
+                    "Let the autopilot play through the joystick");
 }
 
-bool PlayCommand::Chosen() const { return play_->parsed(); }
+bool PlayCommand::Chosen() const {
+    return play_->parsed();
+}
 
 int PlayCommand::Run(std::ostream& out, std::ostream& err) const {
     try {

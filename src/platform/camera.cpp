@@ -8,7 +8,8 @@ namespace platform {
 
 float Camera::Aspect() const {
     const ScreenSize& screen = GetEngine().Screen();
-    return screen.height > 0 ? static_cast<float>(screen.width) / static_cast<float>(screen.height) : 1.0f;
+    return screen.height > 0 ? static_cast<float>(screen.width) / static_cast<float>(screen.height)
+                             : 1.0f;
 }
 
 Mat4 Camera::ViewMatrix() const {

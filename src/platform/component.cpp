@@ -17,21 +17,29 @@ void Component::Enabled(bool value) {
         GetEngine().ComponentLive(*this, enabled_ && owner_->ActiveInHierarchy());
 }
 
-bool Component::IsActiveAndEnabled() const { return enabled_ && owner_ && owner_->ActiveInHierarchy(); }
+bool Component::IsActiveAndEnabled() const {
+    return enabled_ && owner_ && owner_->ActiveInHierarchy();
+}
 
 RoutineHandle Component::StartRoutine(std::string name, Routine routine) {
     return GetEngine().GetScheduler().Start(*this, std::move(name), std::move(routine));
 }
 
-void Component::StopRoutine(std::string_view name) { GetEngine().GetScheduler().Stop(*this, name); }
+void Component::StopRoutine(std::string_view name) {
+    GetEngine().GetScheduler().Stop(*this, name);
+}
 
-void Component::StopAllRoutines() { GetEngine().GetScheduler().StopAll(*this); }
+void Component::StopAllRoutines() {
+    GetEngine().GetScheduler().StopAll(*this);
+}
 
 void Component::Invoke(std::string name, float delay, std::function<void()> call) {
     GetEngine().GetScheduler().Invoke(*this, std::move(name), delay, std::move(call));
 }
 
-void Component::CancelInvoke(std::string_view name) { GetEngine().GetScheduler().CancelInvoke(*this, name); }
+void Component::CancelInvoke(std::string_view name) {
+    GetEngine().GetScheduler().CancelInvoke(*this, name);
+}
 
 bool Component::IsInvoking(std::string_view name) const {
     return GetEngine().GetScheduler().IsInvoking(*this, name);

@@ -14,12 +14,18 @@ constexpr int kMaxFixedStepsPerFrame = 8;
 }  // namespace
 
 namespace detail {
-double GameTimeNow() { return Engine::Current().GetTime().time; }
-double RealTimeNow() { return Engine::Current().GetTime().realTime; }
+double GameTimeNow() {
+    return Engine::Current().GetTime().time;
+}
+double RealTimeNow() {
+    return Engine::Current().GetTime().realTime;
+}
 }  // namespace detail
 
 Engine::Engine()
-    : scheduler_(time_), tweens_(std::make_unique<TweenEngine>()), scene_(std::make_unique<Scene>(*this)) {
+    : scheduler_(time_),
+      tweens_(std::make_unique<TweenEngine>()),
+      scene_(std::make_unique<Scene>(*this)) {
     previous_ = gCurrent;
     gCurrent = this;
 }
@@ -39,11 +45,17 @@ Engine& Engine::Current() {
     return *gCurrent;
 }
 
-bool Engine::HasCurrent() { return gCurrent != nullptr; }
+bool Engine::HasCurrent() {
+    return gCurrent != nullptr;
+}
 
-void Engine::AddModule(EngineModule& module) { modules_.push_back(&module); }
+void Engine::AddModule(EngineModule& module) {
+    modules_.push_back(&module);
+}
 
-void Engine::RemoveModule(EngineModule& module) { std::erase(modules_, &module); }
+void Engine::RemoveModule(EngineModule& module) {
+    std::erase(modules_, &module);
+}
 
 // Component life ---------------------------------------------------------------------------------
 
@@ -112,7 +124,8 @@ void Engine::ForgetComponent(Component& component) {
     updates_.Remove(&component);
     lateUpdates_.Remove(&component);
     fixedUpdates_.Remove(&component);
-    std::replace(pendingStarts_.begin(), pendingStarts_.end(), &component, static_cast<Component*>(nullptr));
+    std::replace(pendingStarts_.begin(), pendingStarts_.end(), &component,
+                 static_cast<Component*>(nullptr));
     scheduler_.StopAll(component);
 }
 
@@ -168,7 +181,8 @@ void Engine::Destroy(GameObject& object, float delay) {
     graveyard_.push_back(nullptr);
     if (object.parent_ && !object.parent_->destroyed_) {
         auto& siblings = object.parent_->children_;
-        auto it = std::find_if(siblings.begin(), siblings.end(), [&](auto& c) { return c.get() == &object; });
+        auto it = std::find_if(siblings.begin(), siblings.end(),
+                               [&](auto& c) { return c.get() == &object; });
         if (it != siblings.end()) {
             graveyard_.back() = std::move(*it);
             siblings.erase(it);
@@ -197,8 +211,8 @@ void Engine::DontDestroyOnLoad(GameObject& object) {
 
 void Engine::LoadScene(int index) {
     if (index < 0 || static_cast<std::size_t>(index) >= sceneSources_.size())
-        throw std::out_of_range("no scene with build index " + std::to_string(index) + " (there are " +
-                                std::to_string(sceneSources_.size()) + ")");
+        throw std::out_of_range("no scene with build index " + std::to_string(index) +
+                                " (there are " + std::to_string(sceneSources_.size()) + ")");
     if (inFrame_) {
         pendingSceneIndex_ = index;
         return;
@@ -206,7 +220,9 @@ void Engine::LoadScene(int index) {
     ReplaceScene(sceneSources_[static_cast<std::size_t>(index)], index);
 }
 
-void Engine::LoadScene(const SceneSource& source) { ReplaceScene(source, -1); }
+void Engine::LoadScene(const SceneSource& source) {
+    ReplaceScene(source, -1);
+}
 
 void Engine::ReplaceScene(const SceneSource& source, int index) {
     for (EngineModule* module : modules_) module->SceneUnloading();
@@ -224,7 +240,8 @@ void Engine::ReplaceScene(const SceneSource& source, int index) {
     } catch (...) {
         scene_->building_ = false;
         std::vector<GameObject*> partial;
-        for (std::size_t i = survivors; i < scene_->roots_.size(); ++i) partial.push_back(scene_->roots_[i].get());
+        for (std::size_t i = survivors; i < scene_->roots_.size(); ++i)
+            partial.push_back(scene_->roots_[i].get());
         for (GameObject* root : partial) Destroy(*root);
         FreeGraveyard();
         throw;
@@ -241,7 +258,9 @@ void Engine::ReplaceScene(const SceneSource& source, int index) {
 
 // Frames -----------------------------------------------------------------------------------------
 
-void Engine::Post(std::function<void()> work) { deferred_.push_back(std::move(work)); }
+void Engine::Post(std::function<void()> work) {
+    deferred_.push_back(std::move(work));
+}
 
 void Engine::RunFrame(float realSeconds) {
     inFrame_ = true;
@@ -315,7 +334,8 @@ void Engine::Quit() {
     };
     for (auto& root : scene_->roots_) collect(*root);
     for (Component* component : all)
-        if (component->IsAlive()) Guarded(*component, "OnApplicationQuit", [&] { component->OnApplicationQuit(); });
+        if (component->IsAlive())
+            Guarded(*component, "OnApplicationQuit", [&] { component->OnApplicationQuit(); });
 }
 
 }  // namespace platform

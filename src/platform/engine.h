@@ -21,8 +21,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/scheduler.h"
 #include "platform/scene.h"
+#include "platform/scheduler.h"
 #include "platform/time.h"
 
 namespace platform {
@@ -196,7 +196,8 @@ void Engine::Guarded(Component& component, const char* callbackName, Call&& call
                    "\": " + error.what());
     } catch (...) {
         Log::Error(std::string("Unknown exception in ") + callbackName + " of " +
-                   std::string(component.GetClass().name) + " on \"" + component.Owner().Path() + "\"");
+                   std::string(component.GetClass().name) + " on \"" + component.Owner().Path() +
+                   "\"");
     }
 }
 

@@ -42,18 +42,26 @@ std::array<float, N> ReadFloats(const nlohmann::json& data, const std::string& w
 
 template <>
 struct FieldTypeOf<bool> : detail::PlainFieldType<bool> {
-    static const FieldType& Get() { static const FieldTypeOf instance; return instance; }
+    static const FieldType& Get() {
+        static const FieldTypeOf instance;
+        return instance;
+    }
     std::string TypeName() const override { return "bool"; }
     void Read(void* value, const nlohmann::json& data, FieldReader&) const override {
         if (!data.is_boolean()) detail::WrongType("a boolean", data);
         *static_cast<bool*>(value) = data.get<bool>();
     }
-    nlohmann::json Write(const void* value) const override { return *static_cast<const bool*>(value); }
+    nlohmann::json Write(const void* value) const override {
+        return *static_cast<const bool*>(value);
+    }
 };
 
 template <>
 struct FieldTypeOf<std::int32_t> : detail::PlainFieldType<std::int32_t> {
-    static const FieldType& Get() { static const FieldTypeOf instance; return instance; }
+    static const FieldType& Get() {
+        static const FieldTypeOf instance;
+        return instance;
+    }
     std::string TypeName() const override { return "int"; }
     void Read(void* value, const nlohmann::json& data, FieldReader&) const override {
         if (!data.is_number_integer()) detail::WrongType("an integer", data);
@@ -69,18 +77,26 @@ struct FieldTypeOf<std::int32_t> : detail::PlainFieldType<std::int32_t> {
 
 template <>
 struct FieldTypeOf<float> : detail::PlainFieldType<float> {
-    static const FieldType& Get() { static const FieldTypeOf instance; return instance; }
+    static const FieldType& Get() {
+        static const FieldTypeOf instance;
+        return instance;
+    }
     std::string TypeName() const override { return "float"; }
     void Read(void* value, const nlohmann::json& data, FieldReader&) const override {
         if (!data.is_number()) detail::WrongType("a number", data);
         *static_cast<float*>(value) = data.get<float>();
     }
-    nlohmann::json Write(const void* value) const override { return *static_cast<const float*>(value); }
+    nlohmann::json Write(const void* value) const override {
+        return *static_cast<const float*>(value);
+    }
 };
 
 template <>
 struct FieldTypeOf<std::string> : detail::PlainFieldType<std::string> {
-    static const FieldType& Get() { static const FieldTypeOf instance; return instance; }
+    static const FieldType& Get() {
+        static const FieldTypeOf instance;
+        return instance;
+    }
     std::string TypeName() const override { return "string"; }
     void Read(void* value, const nlohmann::json& data, FieldReader&) const override {
         if (!data.is_string()) detail::WrongType("a string", data);
@@ -96,10 +112,14 @@ template <typename V>
 struct FieldTypeOf<V, std::enable_if_t<std::is_same_v<V, Vec2> || std::is_same_v<V, Vec3> ||
                                        std::is_same_v<V, Vec4>>> : detail::PlainFieldType<V> {
     static constexpr int kSize = V::length();
-    static const FieldType& Get() { static const FieldTypeOf instance; return instance; }
+    static const FieldType& Get() {
+        static const FieldTypeOf instance;
+        return instance;
+    }
     std::string TypeName() const override { return "vector of " + std::to_string(kSize); }
     void Read(void* value, const nlohmann::json& data, FieldReader&) const override {
-        const auto floats = detail::ReadFloats<kSize>(data, "an array of " + std::to_string(kSize) + " numbers");
+        const auto floats =
+            detail::ReadFloats<kSize>(data, "an array of " + std::to_string(kSize) + " numbers");
         V& target = *static_cast<V*>(value);
         for (int i = 0; i < kSize; ++i) target[i] = floats[i];
     }
@@ -114,7 +134,10 @@ struct FieldTypeOf<V, std::enable_if_t<std::is_same_v<V, Vec2> || std::is_same_v
 /// Rotations are written as Euler angles in degrees, [x, y, z].
 template <>
 struct FieldTypeOf<Quat> : detail::PlainFieldType<Quat> {
-    static const FieldType& Get() { static const FieldTypeOf instance; return instance; }
+    static const FieldType& Get() {
+        static const FieldTypeOf instance;
+        return instance;
+    }
     std::string TypeName() const override { return "rotation"; }
     void Read(void* value, const nlohmann::json& data, FieldReader&) const override {
         const auto f = detail::ReadFloats<3>(data, "an array of 3 angles in degrees");
@@ -129,7 +152,10 @@ struct FieldTypeOf<Quat> : detail::PlainFieldType<Quat> {
 /// Enumerations are written by member name; a number is accepted too.
 template <typename E>
 struct FieldTypeOf<E, std::enable_if_t<std::is_enum_v<E>>> : detail::PlainFieldType<E> {
-    static const FieldType& Get() { static const FieldTypeOf instance; return instance; }
+    static const FieldType& Get() {
+        static const FieldTypeOf instance;
+        return instance;
+    }
     std::string TypeName() const override { return "enumeration"; }
     void Read(void* value, const nlohmann::json& data, FieldReader&) const override {
         if (data.is_number_integer()) {
@@ -153,7 +179,10 @@ struct FieldTypeOf<E, std::enable_if_t<std::is_enum_v<E>>> : detail::PlainFieldT
 /// Weak references to scene objects and components.
 template <typename T>
 struct FieldTypeOf<Ref<T>> : detail::PlainFieldType<Ref<T>> {
-    static const FieldType& Get() { static const FieldTypeOf instance; return instance; }
+    static const FieldType& Get() {
+        static const FieldTypeOf instance;
+        return instance;
+    }
     std::string TypeName() const override { return "reference to " + std::string(T::kClassName); }
     void Remap(void* value, const ReferenceMap& map) const override {
         Ref<T>& ref = *static_cast<Ref<T>*>(value);
@@ -182,8 +211,12 @@ struct FieldTypeOf<Ref<T>> : detail::PlainFieldType<Ref<T>> {
 /// Plain pointers hold shared objects that outlive the scene's users: records and assets. They
 /// take part in injection; in scene data they name an asset.
 template <typename T>
-struct FieldTypeOf<T*, std::enable_if_t<std::is_base_of_v<Object, T>>> : detail::PlainFieldType<T*> {
-    static const FieldType& Get() { static const FieldTypeOf instance; return instance; }
+struct FieldTypeOf<T*, std::enable_if_t<std::is_base_of_v<Object, T>>>
+    : detail::PlainFieldType<T*> {
+    static const FieldType& Get() {
+        static const FieldTypeOf instance;
+        return instance;
+    }
     std::string TypeName() const override { return "asset " + std::string(T::kClassName); }
     bool Inject(void* value, Object& item) const override {
         if (T* typed = dynamic_cast<T*>(&item)) {
@@ -205,7 +238,10 @@ struct FieldTypeOf<T*, std::enable_if_t<std::is_base_of_v<Object, T>>> : detail:
 /// Arrays of any field value.
 template <typename V>
 struct FieldTypeOf<std::vector<V>> : FieldType {
-    static const FieldType& Get() { static const FieldTypeOf instance; return instance; }
+    static const FieldType& Get() {
+        static const FieldTypeOf instance;
+        return instance;
+    }
     static const FieldType& Element() { return FieldTypeOf<V>::Get(); }
     std::string TypeName() const override { return "array of " + Element().TypeName(); }
     void Copy(void* target, const void* source) const override {
@@ -236,32 +272,38 @@ struct FieldTypeOf<std::vector<V>> : FieldType {
 
 /// Plain records declared with PLATFORM_RECORD, written as objects of their fields.
 template <typename R>
-struct FieldTypeOf<R, std::enable_if_t<std::is_class_v<R> && !std::is_base_of_v<Object, R> &&
-                                       requires { R::kClassName; }>> : detail::PlainFieldType<R> {
-    static const FieldType& Get() { static const FieldTypeOf instance; return instance; }
-    std::string TypeName() const override { return std::string(R::kClassName); }
-    void Remap(void* value, const ReferenceMap& map) const override {
-        for (const FieldInfo& field : ClassOf<R>().fields) field.type->Remap(field.In(value), map);
-    }
-    void Read(void* value, const nlohmann::json& data, FieldReader& reader) const override {
-        if (!data.is_object()) detail::WrongType("an object", data);
-        const ClassInfo& info = ClassOf<R>();
-        for (const auto& [key, item] : data.items()) {
-            const FieldInfo* field = info.FindField(key);
-            if (!field) throw FieldError("unknown field \"" + key + "\" of " + std::string(info.name));
-            try {
-                field->type->Read(field->In(value), item, reader);
-            } catch (const FieldError& error) {
-                throw FieldError(key + ": " + error.what());
-            }
+    struct FieldTypeOf < R,
+    std::enable_if_t < std::is_class_v<R> && !std::is_base_of_v<Object, R> && requires {
+    R::kClassName;
+} >> : detail::PlainFieldType<R>{static const FieldType & Get(){static const FieldTypeOf instance;
+return instance;
+}  // namespace platform
+std::string TypeName() const override {
+    return std::string(R::kClassName);
+}
+void Remap(void* value, const ReferenceMap& map) const override {
+    for (const FieldInfo& field : ClassOf<R>().fields) field.type->Remap(field.In(value), map);
+}
+void Read(void* value, const nlohmann::json& data, FieldReader& reader) const override {
+    if (!data.is_object()) detail::WrongType("an object", data);
+    const ClassInfo& info = ClassOf<R>();
+    for (const auto& [key, item] : data.items()) {
+        const FieldInfo* field = info.FindField(key);
+        if (!field) throw FieldError("unknown field \"" + key + "\" of " + std::string(info.name));
+        try {
+            field->type->Read(field->In(value), item, reader);
+        } catch (const FieldError& error) {
+            throw FieldError(key + ": " + error.what());
         }
     }
-    nlohmann::json Write(const void* value) const override {
-        nlohmann::json result = nlohmann::json::object();
-        for (const FieldInfo& field : ClassOf<R>().fields)
-            result[field.name] = field.type->Write(field.In(value));
-        return result;
-    }
-};
+}
+nlohmann::json Write(const void* value) const override {
+    nlohmann::json result = nlohmann::json::object();
+    for (const FieldInfo& field : ClassOf<R>().fields)
+        result[field.name] = field.type->Write(field.In(value));
+    return result;
+}
+}
+;
 
 }  // namespace platform

@@ -51,8 +51,8 @@ void GameObject::MarkDestroyed() {
 
 GameObject* GameObject::Child(std::size_t index) const {
     if (index >= children_.size())
-        throw std::out_of_range("\"" + Path() + "\" has no child " + std::to_string(index) + " (it has " +
-                                std::to_string(children_.size()) + ")");
+        throw std::out_of_range("\"" + Path() + "\" has no child " + std::to_string(index) +
+                                " (it has " + std::to_string(children_.size()) + ")");
     return children_[index].get();
 }
 
@@ -75,7 +75,9 @@ GameObject& GameObject::CreateChild(std::string childName) {
 void GameObject::SetParent(GameObject* parent, bool keepWorld) {
     if (parent == parent_) return;
     for (GameObject* p = parent; p; p = p->parent_)
-        if (p == this) throw std::invalid_argument("cannot parent \"" + Path() + "\" under its own descendant");
+        if (p == this)
+            throw std::invalid_argument("cannot parent \"" + Path() +
+                                        "\" under its own descendant");
     const Vec3 worldPosition = Position();
     const Quat worldRotation = Rotation();
     const Vec3 worldScale = LossyScale();
@@ -83,7 +85,8 @@ void GameObject::SetParent(GameObject* parent, bool keepWorld) {
     std::unique_ptr<GameObject> self;
     if (parent_) {
         auto& siblings = parent_->children_;
-        auto it = std::find_if(siblings.begin(), siblings.end(), [&](auto& c) { return c.get() == this; });
+        auto it = std::find_if(siblings.begin(), siblings.end(),
+                               [&](auto& c) { return c.get() == this; });
         self = std::move(*it);
         siblings.erase(it);
     } else if (scene_) {
@@ -135,15 +138,17 @@ void GameObject::LocalScale(const Vec3& value) {
 
 const Mat4& GameObject::WorldMatrix() const {
     if (worldDirty_) {
-        const Mat4 local = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                           glm::scale(Mat4(1.0f), localScale_);
+        const Mat4 local = glm::translate(Mat4(1.0f), localPosition_) *
+                           glm::mat4_cast(localRotation_) * glm::scale(Mat4(1.0f), localScale_);
         world_ = parent_ ? parent_->WorldMatrix() * local : local;
         worldDirty_ = false;
     }
     return world_;
 }
 
-Vec3 GameObject::Position() const { return Vec3(WorldMatrix()[3]); }
+Vec3 GameObject::Position() const {
+    return Vec3(WorldMatrix()[3]);
+}
 
 void GameObject::Position(const Vec3& value) {
     if (parent_)
@@ -170,7 +175,8 @@ void GameObject::SetPositionAndRotation(const Vec3& position, const Quat& rotati
 }
 
 Component& GameObject::AddComponent(std::unique_ptr<Component> component) {
-    if (destroyed_) throw std::logic_error("cannot add a component to destroyed \"" + Path() + "\"");
+    if (destroyed_)
+        throw std::logic_error("cannot add a component to destroyed \"" + Path() + "\"");
     Component& result = *component;
     component->owner_ = this;
     components_.push_back(std::move(component));

@@ -16,7 +16,8 @@ public:
 
     /// Runs `frames` frames.
     void RunFrames(int frames) {
-        for (int i = 0; i < frames && !engine_.QuitRequested(); ++i) engine_.RunFrame(frameSeconds_);
+        for (int i = 0; i < frames && !engine_.QuitRequested(); ++i)
+            engine_.RunFrame(frameSeconds_);
     }
     /// Runs frames until `seconds` of real time have passed (at least one frame).
     void RunSeconds(double seconds) {

@@ -4,8 +4,12 @@
 
 namespace platform::Log {
 
-void Info(std::string_view message) { spdlog::info("{}", message); }
+void Info(std::string_view message) {
+    spdlog::info("{}", message);
+}
 
-void Error(std::string_view message) { spdlog::error("{}", message); }
+void Error(std::string_view message) {
+    spdlog::error("{}", message);
+}
 
 }  // namespace platform::Log

@@ -17,7 +17,9 @@ using Mat4 = glm::mat4;
 using Color = glm::vec4;
 
 /// The identity rotation.
-inline Quat IdentityQuat() { return Quat(1.0f, 0.0f, 0.0f, 0.0f); }
+inline Quat IdentityQuat() {
+    return Quat(1.0f, 0.0f, 0.0f, 0.0f);
+}
 
 /// Rotation from Euler angles in degrees, applied Z, then X, then Y (yaw last).
 inline Quat EulerDegrees(const Vec3& degrees) {

@@ -56,8 +56,8 @@ void RemapFields(Object& target, const ReferenceMap& map) {
 
 void ReadFields(Object& target, const nlohmann::json& fields, FieldReader& reader) {
     if (!fields.is_object())
-        throw FieldError("expected an object of field values, got " + std::string(fields.type_name()) +
-                         " " + fields.dump());
+        throw FieldError("expected an object of field values, got " +
+                         std::string(fields.type_name()) + " " + fields.dump());
     const ClassInfo& info = target.GetClass();
     for (const auto& [key, value] : fields.items()) {
         const ClassInfo* owner = nullptr;
@@ -72,8 +72,10 @@ void ReadFields(Object& target, const nlohmann::json& fields, FieldReader& reade
         if (!field) {
             // Name what the class does declare: the usual cause is a misspelt name.
             std::string known;
-            for (auto [_, declared] : AllFields(info)) known += (known.empty() ? "" : ", ") + declared->name;
-            throw FieldError("field \"" + key + "\": " + std::string(info.name) + " has no such field (" +
+            for (auto [_, declared] : AllFields(info))
+                known += (known.empty() ? "" : ", ") + declared->name;
+            throw FieldError("field \"" + key + "\": " + std::string(info.name) +
+                             " has no such field (" +
                              (known.empty() ? "it declares none" : "it declares " + known) + ")");
         }
         try {

@@ -78,7 +78,9 @@ struct FieldInfo {
     std::shared_ptr<const void> member;
 
     void* In(void* owner) const { return address(owner, member.get()); }
-    const void* In(const void* owner) const { return address(const_cast<void*>(owner), member.get()); }
+    const void* In(const void* owner) const {
+        return address(const_cast<void*>(owner), member.get());
+    }
 };
 
 /// The declaration of one class: its name, its reflected base, its own fields and a factory.
@@ -171,15 +173,19 @@ constexpr std::uint8_t EngineHooksOf() {
     if constexpr (requires { &T::Update; })
         if (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) hooks |= kHookUpdate;
     if constexpr (requires { &T::LateUpdate; })
-        if (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) hooks |= kHookLateUpdate;
+        if (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>)
+            hooks |= kHookLateUpdate;
     if constexpr (requires { &T::FixedUpdate; })
-        if (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>) hooks |= kHookFixedUpdate;
+        if (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>)
+            hooks |= kHookFixedUpdate;
     return hooks;
 }
 
 template <typename T>
-concept DeclaresOwnFields = requires { T::DeclareFields; } &&
-    std::is_same_v<decltype(&T::DeclareFields), void (*)(FieldList<T>&)>;
+concept DeclaresOwnFields = requires {
+    T::DeclareFields;
+}
+&&std::is_same_v<decltype(&T::DeclareFields), void (*)(FieldList<T>&)>;
 template <typename T>
 concept HasSuper = !std::is_void_v<typename T::Super>;
 }  // namespace detail
@@ -233,21 +239,25 @@ void ReadFields(Object& target, const nlohmann::json& fields, FieldReader& reade
 
 /// Declares the class name and reflected base inside a class body. Put `PLATFORM_REGISTER(T)`
 /// after the class to make it known to the scene loader by name.
-#define PLATFORM_CLASS(Type, BaseType)                                                       \
-public:                                                                                      \
-    using Super = BaseType;                                                                  \
-    static constexpr std::string_view kClassName = #Type;                                    \
-    static const ::platform::ClassInfo& StaticClass() { return ::platform::ClassOf<Type>(); } \
-    const ::platform::ClassInfo& GetClass() const override { return StaticClass(); }        \
-                                                                                             \
+#define PLATFORM_CLASS(Type, BaseType)                       \
+public:                                                      \
+    using Super = BaseType;                                  \
+    static constexpr std::string_view kClassName = #Type;    \
+    static const ::platform::ClassInfo& StaticClass() {      \
+        return ::platform::ClassOf<Type>();                  \
+    }                                                        \
+    const ::platform::ClassInfo& GetClass() const override { \
+        return StaticClass();                                \
+    }                                                        \
+                                                             \
 private:
 
 /// Declares a plain record (not an engine object) with fields, such as an entry of an array.
-#define PLATFORM_RECORD(Type)                                \
-public:                                                      \
-    using Super = void;                                      \
-    static constexpr std::string_view kClassName = #Type;   \
-                                                             \
+#define PLATFORM_RECORD(Type)                             \
+public:                                                   \
+    using Super = void;                                   \
+    static constexpr std::string_view kClassName = #Type; \
+                                                          \
 private:
 
 /// Registers a declared class by name; use at namespace scope, in the class's namespace.

@@ -86,7 +86,8 @@ private:
 class RoutineHandle {
 public:
     RoutineHandle() = default;
-    explicit RoutineHandle(std::shared_ptr<CompletionState> state) : completion_(std::move(state)) {}
+    explicit RoutineHandle(std::shared_ptr<CompletionState> state)
+        : completion_(std::move(state)) {}
     bool Done() const { return completion_.Done(); }
     const Completion& GetCompletion() const { return completion_; }
 
@@ -118,16 +119,21 @@ inline detail::ConditionAwaiter Seconds(float seconds) {
 }
 /// Resumes once `milliseconds` of real time have passed, whatever the game's time scale.
 inline detail::ConditionAwaiter RealMs(int milliseconds) {
-    return {{WaitCondition::Kind::RealTime, detail::RealTimeNow() + milliseconds / 1000.0, nullptr}};
+    return {
+        {WaitCondition::Kind::RealTime, detail::RealTimeNow() + milliseconds / 1000.0, nullptr}};
 }
 /// Resumes in the next frame.
-inline detail::ConditionAwaiter NextFrame() { return {{WaitCondition::Kind::NextFrame, 0.0, nullptr}}; }
+inline detail::ConditionAwaiter NextFrame() {
+    return {{WaitCondition::Kind::NextFrame, 0.0, nullptr}};
+}
 /// Resumes once `completion` is done.
 inline detail::ConditionAwaiter For(const Completion& completion) {
     return {{WaitCondition::Kind::Completion, 0.0, completion.State()}};
 }
 /// Resumes once the routine has finished or been stopped.
-inline detail::ConditionAwaiter For(const RoutineHandle& routine) { return For(routine.GetCompletion()); }
+inline detail::ConditionAwaiter For(const RoutineHandle& routine) {
+    return For(routine.GetCompletion());
+}
 }  // namespace Wait
 
 }  // namespace platform

@@ -26,7 +26,8 @@ GameObject& Scene::Adopt(std::unique_ptr<GameObject> root, GameObject* parent) {
 }
 
 std::unique_ptr<GameObject> Scene::Detach(GameObject& object) {
-    auto it = std::find_if(roots_.begin(), roots_.end(), [&](auto& root) { return root.get() == &object; });
+    auto it = std::find_if(roots_.begin(), roots_.end(),
+                           [&](auto& root) { return root.get() == &object; });
     if (it == roots_.end()) return nullptr;
     std::unique_ptr<GameObject> result = std::move(*it);
     roots_.erase(it);
@@ -42,7 +43,8 @@ GameObject* Scene::Find(std::string_view path) const {
             current = root.get();
             break;
         }
-    std::string_view rest = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+    std::string_view rest =
+        slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
     while (current && !rest.empty()) {
         const auto next = rest.find('/');
         current = current->FindChild(rest.substr(0, next));

@@ -357,7 +357,8 @@ private:
         return tree.scene->Adopt(std::move(copy), parent);
     }
 
-    void ReadInstances(const json& instances, Tree& tree, GameObject* parent, const std::string& where) {
+    void ReadInstances(const json& instances, Tree& tree, GameObject* parent,
+                       const std::string& where) {
         if (!instances.is_object()) Fail(where, "expected an object, got " + Describe(instances));
         CheckKeys(instances, kInstancesKeys, where);
         const auto base = instances.find("template");

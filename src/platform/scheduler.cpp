@@ -31,7 +31,8 @@ RoutineHandle Scheduler::Start(const Object& owner, std::string name, Routine ro
         return result;
     }
     // Reuse a free slot so that a steady stream of routines keeps the table's size.
-    auto slot = std::find_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.handle; });
+    auto slot =
+        std::find_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.handle; });
     std::size_t index;
     if (slot != entries_.end()) {
         index = static_cast<std::size_t>(slot - entries_.begin());
@@ -99,7 +100,8 @@ void Scheduler::StopAll(const Object& owner) {
         if (call.owner == &owner) call.cancelled = true;
 }
 
-void Scheduler::Invoke(const Object& owner, std::string name, float delay, std::function<void()> call) {
+void Scheduler::Invoke(const Object& owner, std::string name, float delay,
+                       std::function<void()> call) {
     Call entry{&owner, std::move(name), time_.time + delay, std::move(call), false};
     auto slot = std::find_if(calls_.begin(), calls_.end(), [](const Call& c) { return !c.call; });
     if (slot != calls_.end())

@@ -17,8 +17,10 @@ namespace {
 /// The value of the declared field `name` of `object`.
 std::int32_t DeclaredInt(platform::Object& object, std::string_view name) {
     for (auto [owner, field] : platform::AllFields(object.GetClass()))
-        if (field->name == name) return *static_cast<std::int32_t*>(field->In(owner->cast(&object)));
-    throw std::logic_error("no field " + std::string(name) + " on " + std::string(object.GetClass().name));
+        if (field->name == name)
+            return *static_cast<std::int32_t*>(field->In(owner->cast(&object)));
+    throw std::logic_error("no field " + std::string(name) + " on " +
+                           std::string(object.GetClass().name));
 }
 
 TEST(AutopilotRun, FreshGameEndsWithTheTutorialDepositsCoinsStored) {
@@ -38,12 +40,14 @@ TEST(AutopilotRun, FreshGameEndsWithTheTutorialDepositsCoinsStored) {
         platform::Scene& scene = session.GetEngine().GetScene();
         platform::GameObject* tutorial = scene.FindWithTag("Tutorial");
         ASSERT_NE(tutorial, nullptr);
-        const int resources = DeclaredInt(*tutorial->GetComponent<ResourceComponent>(), "resourceCount");
+        const int resources =
+            DeclaredInt(*tutorial->GetComponent<ResourceComponent>(), "resourceCount");
         auto* refinery = scene.FindFirst<RefineryComponent>();
         auto* squeezer = scene.FindFirst<SqueezerComponent>();
         ASSERT_TRUE(refinery && squeezer);
         const int cubes = resources / DeclaredInt(*refinery, "requirement");
-        expectedCoins = cubes / DeclaredInt(*squeezer, "requirement") * DeclaredInt(*squeezer, "outputCount");
+        expectedCoins =
+            cubes / DeclaredInt(*squeezer, "requirement") * DeclaredInt(*squeezer, "outputCount");
         ASSERT_GT(expectedCoins, 0);
         EXPECT_EQ(session.Run(), 0);
     }
@@ -51,8 +55,10 @@ TEST(AutopilotRun, FreshGameEndsWithTheTutorialDepositsCoinsStored) {
     platform::SqliteKeyValueStore store(data / "storage.sqlite3");
     const auto record = Vennor::PlayerDataInstaller::LoadFrom(store);
     EXPECT_GE(record->Money(), expectedCoins) << milestones.str();
-    for (const char* milestone : {"scanned", "mined", "delivered", "cube picked", "pressed", "coins collected"})
-        EXPECT_NE(milestones.str().find(milestone), std::string::npos) << milestone << "\n" << milestones.str();
+    for (const char* milestone :
+         {"scanned", "mined", "delivered", "cube picked", "pressed", "coins collected"})
+        EXPECT_NE(milestones.str().find(milestone), std::string::npos) << milestone << "\n"
+                                                                       << milestones.str();
 }
 
 }  // namespace

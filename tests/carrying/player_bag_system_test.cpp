@@ -21,7 +21,8 @@ protected:
     RefineryComponent* refinery = nullptr;
     SqueezerComponent* squeezer = nullptr;
 
-    void BuildWith(const RefinerySettings& refinerySpec = {}, const SqueezerSettings& squeezerSpec = {}) {
+    void BuildWith(const RefinerySettings& refinerySpec = {},
+                   const SqueezerSettings& squeezerSpec = {}) {
         BuildGame([&](platform::Scene& scene) {
             refinery = &AddRefinery(scene, refinerySpec);
             squeezer = &AddSqueezer(scene, squeezerSpec);

@@ -178,7 +178,8 @@ protected:
 
 private:
     std::vector<platform::Ref<ResourceFragmentComponent>> AddFragments(
-        platform::GameObject& deposit, const char* group, const std::vector<FragmentSettings>& specs) {
+        platform::GameObject& deposit, const char* group,
+        const std::vector<FragmentSettings>& specs) {
         platform::GameObject& holder = deposit.CreateChild(group);
         std::vector<platform::Ref<ResourceFragmentComponent>> result;
         for (std::size_t i = 0; i < specs.size(); ++i) {

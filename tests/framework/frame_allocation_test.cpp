@@ -3,8 +3,8 @@
 
 #include <utility>
 
-#include "framework/framework_fixture.h"
 #include "allocation_counter.h"
+#include "framework/framework_fixture.h"
 
 namespace framework_test {
 namespace {

@@ -19,7 +19,9 @@ public:
     int id = 0;
 };
 
-bool Near(const Vec3& a, const Vec3& b) { return glm::all(glm::epsilonEqual(a, b, 1e-4f)); }
+bool Near(const Vec3& a, const Vec3& b) {
+    return glm::all(glm::epsilonEqual(a, b, 1e-4f));
+}
 
 class GameObjectTest : public SceneFixture {};
 

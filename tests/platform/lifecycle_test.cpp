@@ -98,11 +98,13 @@ TEST_F(LifecycleTest, FixedStepsFollowAccumulatedTime) {
         int frames;
         int expectedSteps;
     };
-    const Case cases[] = {{0.02f, 1, 1}, {0.01f, 2, 1}, {0.05f, 1, 2}, {0.005f, 3, 0}, {1.0f / 60, 60, 50}};
+    const Case cases[] = {
+        {0.02f, 1, 1}, {0.01f, 2, 1}, {0.05f, 1, 2}, {0.005f, 3, 0}, {1.0f / 60, 60, 50}};
     for (const Case& c : cases) {
         platform::Engine local;
         int steps = 0;
-        local.LoadScene([&](Scene& scene) { scene.CreateObject("C").AddComponent<Counter>().steps = &steps; });
+        local.LoadScene(
+            [&](Scene& scene) { scene.CreateObject("C").AddComponent<Counter>().steps = &steps; });
         for (int i = 0; i < c.frames; ++i) local.RunFrame(c.frame);
         EXPECT_EQ(steps, c.expectedSteps) << "frame " << c.frame << " x " << c.frames;
     }
@@ -117,8 +119,8 @@ TEST_F(LifecycleTest, ObjectCreatedDuringPlayStartsBeforeItsFirstUpdate) {
     late.SetActive(true);
     EXPECT_EQ(gCalls, (std::vector<std::string>{"late.Awake", "late.OnEnable"}));
     Step(1, 0.01f);
-    EXPECT_EQ(gCalls, (std::vector<std::string>{"late.Awake", "late.OnEnable", "late.Start", "late.Update",
-                                                "late.LateUpdate"}));
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"late.Awake", "late.OnEnable", "late.Start",
+                                                "late.Update", "late.LateUpdate"}));
 }
 
 TEST_F(LifecycleTest, InactiveObjectWaitsForItsFirstActivation) {
@@ -146,7 +148,8 @@ TEST_F(LifecycleTest, DisabledComponentGetsNoFrameCallbacks) {
     EXPECT_TRUE(gCalls.empty());
     recorder->Enabled(true);
     Step(1, 0.02f);
-    EXPECT_EQ(gCalls, (std::vector<std::string>{"a.OnEnable", "a.FixedUpdate", "a.Update", "a.LateUpdate"}));
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"a.OnEnable", "a.FixedUpdate", "a.Update",
+                                                "a.LateUpdate"}));
 }
 
 TEST_F(LifecycleTest, ClassWithoutFrameCallbacksDeclaresNone) {
@@ -169,7 +172,8 @@ TEST_F(LifecycleTest, DestroyedObjectReadsAsGoneAtOnceThroughEveryReference) {
     EXPECT_FALSE(ref);
     EXPECT_FALSE(child);
     EXPECT_EQ(GetScene().Find("A"), nullptr);
-    EXPECT_EQ(gCalls, (std::vector<std::string>{"child.OnDisable", "child.OnDestroy", "a.OnDisable", "a.OnDestroy"}));
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"child.OnDisable", "child.OnDestroy", "a.OnDisable",
+                                                "a.OnDestroy"}));
     gCalls.clear();
     Step();
     EXPECT_TRUE(gCalls.empty());
@@ -179,14 +183,17 @@ TEST_F(LifecycleTest, DestroyingAParentDestroysEveryChild) {
     GameObject* parent = nullptr;
     Build([&](Scene& scene) {
         parent = &scene.CreateObject("P");
-        for (int i = 0; i < 5; ++i) Add(parent->CreateChild("C" + std::to_string(i)), "c" + std::to_string(i));
+        for (int i = 0; i < 5; ++i)
+            Add(parent->CreateChild("C" + std::to_string(i)), "c" + std::to_string(i));
     });
     std::vector<platform::Ref<GameObject>> children;
     for (std::size_t i = 0; i < parent->ChildCount(); ++i) children.emplace_back(parent->Child(i));
     gCalls.clear();
     engine.Destroy(*parent);
     for (const auto& child : children) EXPECT_FALSE(child);
-    EXPECT_EQ(std::count_if(gCalls.begin(), gCalls.end(), [](const std::string& c) { return c.ends_with("OnDestroy"); }), 5);
+    EXPECT_EQ(std::count_if(gCalls.begin(), gCalls.end(),
+                            [](const std::string& c) { return c.ends_with("OnDestroy"); }),
+              5);
 }
 
 TEST_F(LifecycleTest, DelayedDestroyHappensWhenGameTimeIsDue) {

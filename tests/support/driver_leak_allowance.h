@@ -11,8 +11,12 @@
 class DriverLeakAllowance {
 public:
 #if defined(__SANITIZE_ADDRESS__)
-    DriverLeakAllowance() { __lsan_disable(); }
-    ~DriverLeakAllowance() { __lsan_enable(); }
+    DriverLeakAllowance() {
+        __lsan_disable();
+    }
+    ~DriverLeakAllowance() {
+        __lsan_enable();
+    }
 #else
     DriverLeakAllowance() = default;
 #endif

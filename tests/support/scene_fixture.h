@@ -1,9 +1,9 @@
 // Test fixture: builds a scene in a few lines and steps frames with exact times.
 //
 //   TEST_F(SceneFixture, Example) {
-//       auto& go = Build([](platform::Scene& scene) { scene.CreateObject("A").AddComponent<Foo>(); });
-//       Step();              // one frame of 1/60 s
-//       StepSeconds(1.0f);   // frames until one second has passed
+//       auto& go = Build([](platform::Scene& scene) { scene.CreateObject("A").AddComponent<Foo>();
+//       }); Step();              // one frame of 1/60 s StepSeconds(1.0f);   // frames until one
+//       second has passed
 //   }
 #pragma once
 

@@ -15,7 +15,8 @@ void GamepadHaptics::Pulse() {
     for (int i = 0; i < SDL_NumJoysticks(); ++i) {
         if (!SDL_IsGameController(i)) continue;
         // Controllers opened by the input module stay open; this returns the same handle.
-        SDL_GameController* controller = SDL_GameControllerFromInstanceID(SDL_JoystickGetDeviceInstanceID(i));
+        SDL_GameController* controller =
+            SDL_GameControllerFromInstanceID(SDL_JoystickGetDeviceInstanceID(i));
         if (!controller) continue;
         SDL_GameControllerRumble(controller, kPulseStrength, kPulseStrength, kPulseMilliseconds);
         return;

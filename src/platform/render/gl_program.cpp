@@ -26,10 +26,12 @@ GLuint CompileShader(GLenum kind, const char* source, const std::string& name) {
 }  // namespace
 
 GLuint LinkProgram(const char* vertexSource, const char* fragmentSource, std::string_view name) {
-    const GLuint vertex = CompileShader(GL_VERTEX_SHADER, vertexSource, std::string(name) + " vertex");
+    const GLuint vertex =
+        CompileShader(GL_VERTEX_SHADER, vertexSource, std::string(name) + " vertex");
     GLuint fragment = 0;
     try {
-        fragment = CompileShader(GL_FRAGMENT_SHADER, fragmentSource, std::string(name) + " fragment");
+        fragment =
+            CompileShader(GL_FRAGMENT_SHADER, fragmentSource, std::string(name) + " fragment");
     } catch (...) {
         glDeleteShader(vertex);
         throw;

@@ -6,7 +6,6 @@
 
 #include <memory>
 
-
 #include "driver_leak_allowance.h"
 #include "platform/camera.h"
 #include "platform/render/directional_light.h"

@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <memory>
 
-
 #include "driver_leak_allowance.h"
 #include "platform/camera.h"
 #include "platform/render/render_module.h"
