@@ -57,10 +57,12 @@ GameSession::GameSession(const PlayOptions& options, std::ostream& out)
     physics_ = std::make_unique<platform::PhysicsModule>(engine_);
     input_ = std::make_unique<platform::Input>(engine_);
     if (window_) {
-        window_->AddEventListener([this](const SDL_Event& event) { input_->HandleEvent(event); });
+        windowInput_ = window_->AddEventListener(
+            [this](const SDL_Event& event) { input_->HandleEvent(event); });
         render_ = std::make_unique<platform::RenderModule>(engine_, *window_);
         ui_ = std::make_unique<platform::UiRenderer>(engine_);
-        render_->AddOverlay([this](int width, int height) { ui_->Draw(width, height); });
+        uiOverlay_ =
+            render_->AddOverlay([this](int width, int height) { ui_->Draw(width, height); });
     }
 
     if (options_.autopilot) autopilot_ = std::make_unique<Autopilot>(engine_, *input_, out_);

@@ -9,6 +9,7 @@
 #include "platform/analytics/json_lines_analytics.h"
 #include "platform/assets.h"
 #include "platform/engine.h"
+#include "platform/event.h"
 #include "platform/haptics/haptics.h"
 #include "platform/input/input.h"
 #include "platform/physics/physics_module.h"
@@ -62,6 +63,8 @@ private:
     std::unique_ptr<platform::Input> input_;
     std::unique_ptr<platform::RenderModule> render_;
     std::unique_ptr<platform::UiRenderer> ui_;
+    platform::Subscription windowInput_;
+    platform::Subscription uiOverlay_;
     std::unique_ptr<Autopilot> autopilot_;
 };
 

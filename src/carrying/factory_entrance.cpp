@@ -7,8 +7,6 @@
 #include "player/trigger_listener_component.h"
 
 void FactoryEntrance::Open(platform::GameObject& factory, TriggerListenerComponent& listener) {
-    Close();
-    listener_ = &listener;
     const platform::Ref<platform::GameObject> target(&factory);
     subscription_ = listener.OnEnterEvent.Add([target](platform::GameObject& obj) {
         if (!target || !obj.CompareTag(kPlayerTag)) return;
@@ -21,8 +19,5 @@ void FactoryEntrance::Open(platform::GameObject& factory, TriggerListenerCompone
 }
 
 void FactoryEntrance::Close() {
-    if (TriggerListenerComponent* listener = listener_.Get())
-        listener->OnEnterEvent.Remove(subscription_);
-    listener_ = nullptr;
-    subscription_ = 0;
+    subscription_.Reset();
 }

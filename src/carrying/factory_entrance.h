@@ -22,8 +22,6 @@ public:
     FactoryEntrance() = default;
     FactoryEntrance(const FactoryEntrance&) = delete;
     FactoryEntrance& operator=(const FactoryEntrance&) = delete;
-    /// Stops listening.
-    ~FactoryEntrance() { Close(); }
 
     /// Starts listening to `listener` on behalf of the factory on `factory`; a previous listener
     /// is let go first.
@@ -32,6 +30,6 @@ public:
     void Close();
 
 private:
-    platform::Ref<TriggerListenerComponent> listener_;
-    platform::SubscriptionId subscription_ = 0;
+    /// Listening ends when the entrance goes.
+    platform::Subscription subscription_;
 };

@@ -56,15 +56,8 @@ void PlayerBagSystem::OnInit() {
     BagComponent& backpack = RigPart(rig.Bag(), *this, rig, "bag");
     PlayerStackComponent& cubes = RigPart(rig.Stack(), *this, rig, "stack");
 
-    // The listeners may outlive the system while a scene is torn down: a report then reaches
-    // nobody.
-    const Ref<PlayerBagSystem> self(this);
-    interaction.OnEnterEvent.Add([self](GameObject& obj) {
-        if (self) self->CheckInteract(obj);
-    });
-    magnet.OnEnterEvent.Add([self](GameObject& obj) {
-        if (self) self->CollectResource(obj);
-    });
+    onInteract_ = interaction.OnEnterEvent.Add([this](GameObject& obj) { CheckInteract(obj); });
+    onMagnet_ = magnet.OnEnterEvent.Add([this](GameObject& obj) { CollectResource(obj); });
     bag = &backpack;
     stack = &cubes;
     // Both assignments notify, so the game screen shows the capacity and the load from the start.

@@ -106,5 +106,8 @@ private:
     platform::Ref<PlayerStackComponent> stack;
     /// The raw items in the backpack, last collected on top (at the back).
     std::vector<platform::Ref<Resource>> resources;
+    /// The interaction and pick-up volumes' enter reports; they end with the system.
+    platform::Subscription onInteract_;
+    platform::Subscription onMagnet_;
 };
 PLATFORM_REGISTER(PlayerBagSystem);

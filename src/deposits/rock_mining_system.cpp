@@ -38,15 +38,8 @@ void RockMiningSystem::OnInit() {
     Model().ShowScanner();
     TriggerListenerComponent& listener =
         RigPart(rig.InteractionTriggerListener(), *this, rig, "interactionTriggerListener");
-    // The listener may outlive the system while a scene is torn down: a report then reaches
-    // nobody.
-    const platform::Ref<RockMiningSystem> self(this);
-    listener.OnStayEvent.Add([self](platform::GameObject& obj) {
-        if (self) self->Mine(obj);
-    });
-    listener.OnExitEvent.Add([self](platform::GameObject& obj) {
-        if (self) self->StopMine(obj);
-    });
+    onStay_ = listener.OnStayEvent.Add([this](platform::GameObject& obj) { Mine(obj); });
+    onExit_ = listener.OnExitEvent.Add([this](platform::GameObject& obj) { StopMine(obj); });
 }
 
 void RockMiningSystem::Mine(platform::GameObject& obj) {

@@ -69,5 +69,8 @@ private:
     platform::Ref<platform::GameObject> target;
     /// The deposit being worked right now; empty when no mining is under way.
     platform::Ref<platform::GameObject> current;
+    /// The interaction volume's stay and exit reports; they end with the system.
+    platform::Subscription onStay_;
+    platform::Subscription onExit_;
 };
 PLATFORM_REGISTER(RockMiningSystem);

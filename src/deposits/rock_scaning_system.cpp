@@ -12,15 +12,8 @@ void RockScaningSystem::OnInit() {
     if (!listener)
         throw std::logic_error("RockScaningSystem on \"" + Owner().Path() + "\": the rig on \"" +
                                rig.Owner().Path() + "\" has no scanListener set");
-    // The listener may outlive the system while a scene is torn down: a report then reaches
-    // nobody.
-    const platform::Ref<RockScaningSystem> self(this);
-    listener->OnEnterEvent.Add([self](platform::GameObject& obj) {
-        if (self) self->Scan(obj);
-    });
-    listener->OnExitEvent.Add([self](platform::GameObject& obj) {
-        if (self) self->StopScan(obj);
-    });
+    onEnter_ = listener->OnEnterEvent.Add([this](platform::GameObject& obj) { Scan(obj); });
+    onExit_ = listener->OnExitEvent.Add([this](platform::GameObject& obj) { StopScan(obj); });
 }
 
 void RockScaningSystem::Scan(platform::GameObject& obj) {

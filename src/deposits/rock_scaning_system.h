@@ -36,5 +36,9 @@ private:
     const std::string& ScannableTag() const;
     /// The deposit on `obj`; throws std::logic_error when a tagged object has none.
     ResourceComponent& DepositOf(platform::GameObject& obj) const;
+
+    /// The scanner's enter and exit reports; they end with the system.
+    platform::Subscription onEnter_;
+    platform::Subscription onExit_;
 };
 PLATFORM_REGISTER(RockScaningSystem);

@@ -46,9 +46,9 @@ TEST_F(PlayerBagSystemTest, ItemIsAdmitted250MsAfterEnteringTheReachAndHiddenIns
     BuildWith();
     GameObject& item = *SpawnItems(1, ore)[0];
     int pickUps = 0;
-    item.GetComponent<Resource>()->OnPickUp.Add([&] { ++pickUps; });
+    Keep(item.GetComponent<Resource>()->OnPickUp.Add([&] { ++pickUps; }));
     std::vector<std::int32_t> loads;
-    Player().OnStorageChanged.Add([&](std::int32_t load) { loads.push_back(load); });
+    Keep(Player().OnStorageChanged.Add([&](std::int32_t load) { loads.push_back(load); }));
 
     EnterMagnet({&item});
     StepSeconds(0.2);
@@ -151,7 +151,7 @@ TEST_F(PlayerBagSystemTest, CubesGoOntoTheStackUpToTwenty) {
 
     GameObject& first = Spawn(rockCube, Vec3(0.0f, 0.2f, 1.5f));
     int pickUps = 0;
-    first.GetComponent<Resource>()->OnPickUp.Add([&] { ++pickUps; });
+    Keep(first.GetComponent<Resource>()->OnPickUp.Add([&] { ++pickUps; }));
     interaction->OnEnterEvent.Raise(first);
     EXPECT_EQ(system->cubeVolume, 1);
     EXPECT_TRUE(Game().stackActive);
@@ -171,7 +171,7 @@ TEST_F(PlayerBagSystemTest, APickedCoinAddsOneAndIsGoneAQuarterSecondLater) {
     Player().Money(7);
     GameObject& coinObject = Spawn(coin, Vec3(1.0f, 0.1f, 0.0f));
     int collected = 0;
-    coinObject.GetComponent<MoneyComponent>()->OnCollectMoney.Add([&] { ++collected; });
+    Keep(coinObject.GetComponent<MoneyComponent>()->OnCollectMoney.Add([&] { ++collected; }));
     const Ref<GameObject> alive(&coinObject);
 
     EnterMagnet({&coinObject});
@@ -238,7 +238,7 @@ TEST_F(PlayerBagSystemTest, CubesDeliveredBesideRawItemsAreCountedAndPressed) {
     FillBag(3, ore);
     FillStack(2, rockCube);
     int coins = 0;
-    squeezer->OnSqueeze.Add([&](MoneyComponent&) { ++coins; });
+    Keep(squeezer->OnSqueeze.Add([&](MoneyComponent&) { ++coins; }));
 
     Enter(*squeezer);
     StepSeconds(3.35);
@@ -275,7 +275,7 @@ TEST_F(PlayerBagSystemTest, DeathDuringACubeDeliveryLetsTheSqueezerPressOnlyWhat
     BuildWith();
     const std::vector<GameObject*> cubes = FillStack(4, rockCube);
     int coins = 0;
-    squeezer->OnSqueeze.Add([&](MoneyComponent&) { ++coins; });
+    Keep(squeezer->OnSqueeze.Add([&](MoneyComponent&) { ++coins; }));
     Enter(*squeezer);
     StepSeconds(0.2);
     system->Die();

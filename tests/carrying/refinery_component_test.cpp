@@ -31,9 +31,9 @@ protected:
 
     void BuildWith(const RefinerySettings& settings = {}) {
         BuildGame([&](platform::Scene& scene) { refinery = &AddRefinery(scene, settings); });
-        refinery->OnRefine.Add([this](Resource& cube) {
+        Keep(refinery->OnRefine.Add([this](Resource& cube) {
             made.push_back({Now(), cube.Owner().Position(), cube.Owner().Rotation(), cube.Type()});
-        });
+        }));
     }
 
     /// `count` raw items of `item` handed to the refinery, as a delivery's hand-over does.

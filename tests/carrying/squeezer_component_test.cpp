@@ -28,9 +28,9 @@ protected:
 
     void BuildWith(const SqueezerSettings& settings = {}) {
         BuildGame([&](platform::Scene& scene) { squeezer = &AddSqueezer(scene, settings); });
-        squeezer->OnSqueeze.Add([this](MoneyComponent& money) {
+        Keep(squeezer->OnSqueeze.Add([this](MoneyComponent& money) {
             coins.push_back({Now(), money.Owner().Position(), money.Owner().Rotation()});
-        });
+        }));
     }
 
     /// `count` cubes handed to the squeezer, as the stack's transfer does.

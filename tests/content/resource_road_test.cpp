@@ -38,7 +38,7 @@ TEST_F(ResourceRoadTest, FromTheTutorialDepositToCoinsWithinTheStartArea) {
         Find("Deposits/TutorialDeposit").GetComponent<ResourceComponent>();
     ASSERT_TRUE(deposit);
     int scans = 0;
-    deposit->OnResourceScan.Add([&] { ++scans; });
+    Keep(deposit->OnResourceScan.Add([&] { ++scans; }));
     const Vec3 depositSpot = deposit->Owner().Position();
     ASSERT_TRUE(WalkTo(depositSpot, 1.6f));
     StepSeconds(1.5);

@@ -45,14 +45,13 @@ TEST_F(SteadyFrameTest, WalkingRoundTheStartAreaAllocatesNothing) {
     // item at the magnet, the character in a machine's drop zone. Meeting one starts a game event
     // (a scan, a pick-up, a delivery), and that is no steady frame. Walls and stones may be met.
     int events = 0;
-    std::vector<std::pair<TriggerListenerComponent*, platform::SubscriptionId>> subscriptions;
+    std::vector<platform::Subscription> subscriptions;
     for (TriggerListenerComponent* listener : GetScene().FindAll<TriggerListenerComponent>())
-        subscriptions.emplace_back(
-            listener, listener->OnEnterEvent.Add([&events](platform::GameObject& other) {
-                if (other.CompareTag("Player") || other.GetComponent<ResourceComponent>() ||
-                    other.GetComponent<Resource>())
-                    ++events;
-            }));
+        subscriptions.push_back(listener->OnEnterEvent.Add([&events](platform::GameObject& other) {
+            if (other.CompareTag("Player") || other.GetComponent<ResourceComponent>() ||
+                other.GetComponent<Resource>())
+                ++events;
+        }));
 
     const platform::Vec3 start = Character().Position();
     std::size_t allocations = 0;
@@ -66,7 +65,7 @@ TEST_F(SteadyFrameTest, WalkingRoundTheStartAreaAllocatesNothing) {
         }
         allocations = counter.Count();
     }
-    for (const auto& [listener, id] : subscriptions) listener->OnEnterEvent.Remove(id);
+    subscriptions.clear();
     EXPECT_EQ(events, 0) << "the walk route meets something the game acts on";
     EXPECT_EQ(allocations, 0u);
     // The character went round: the circle's far side is 4.4 away from any point of it.

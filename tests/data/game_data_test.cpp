@@ -69,7 +69,7 @@ TEST_F(GameDataTest, RadiationNotifiesExceptForNothingLeftInsideASafeArea) {
         {false, 0.0f, true}, {false, -0.5f, true}, {false, 2.0f, true},
     };
     std::vector<float> heard;
-    game.OnRadiationLevelChanged.Add([&](float value) { heard.push_back(value); });
+    Keep(game.OnRadiationLevelChanged.Add([&](float value) { heard.push_back(value); }));
     for (const Case& c : cases) {
         heard.clear();
         game.inSaveZone = c.inSaveZone;
@@ -82,17 +82,17 @@ TEST_F(GameDataTest, RadiationNotifiesExceptForNothingLeftInsideASafeArea) {
 
 TEST_F(GameDataTest, CapacityValuesNotifyThenPlayTheUpgradeEffect) {
     WithRig();
-    game.OnScanSizeChanged.Add([&](float v) {
+    Keep(game.OnScanSizeChanged.Add([&](float v) {
         trail.push_back("scan " + std::to_string(v) + " after " + std::to_string(vfx->upgrades));
-    });
-    game.OnMaxRadiationLevelChanged.Add([&](float v) {
+    }));
+    Keep(game.OnMaxRadiationLevelChanged.Add([&](float v) {
         trail.push_back("maxRadiation " + std::to_string(v) + " after " +
                         std::to_string(vfx->upgrades));
-    });
-    game.OnMaxStorageChanged.Add([&](std::int32_t v) {
+    }));
+    Keep(game.OnMaxStorageChanged.Add([&](std::int32_t v) {
         trail.push_back("maxStorage " + std::to_string(v) + " after " +
                         std::to_string(vfx->upgrades));
-    });
+    }));
     game.ScanSize(1.5f);
     game.RadiationMaxValue(20.0f);
     game.MaxStorage(50);  // the value it already holds: still notifies and plays
@@ -105,7 +105,7 @@ TEST_F(GameDataTest, CapacityValuesNotifyThenPlayTheUpgradeEffect) {
 
 TEST_F(GameDataTest, CapacityValuesWithoutARigStoreAndNotifyThenSayWhatIsMissing) {
     int heard = 0;
-    game.OnMaxStorageChanged.Add([&](std::int32_t) { ++heard; });
+    Keep(game.OnMaxStorageChanged.Add([&](std::int32_t) { ++heard; }));
     try {
         game.MaxStorage(12);
         FAIL() << "expected an error";

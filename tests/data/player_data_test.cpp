@@ -31,7 +31,7 @@ protected:
         Build([](platform::Scene& scene) {
             scene.CreateObject("Core").AddComponent<Vennor::Bootstrap>();
         });
-        Vennor::Bootstrap::Instance()->SaveEvent.Add([this] { trail.push_back("save"); });
+        Keep(Vennor::Bootstrap::Instance()->SaveEvent.Add([this] { trail.push_back("save"); }));
     }
 };
 
@@ -83,15 +83,15 @@ TEST_F(PlayerDataTest, AssigningTheSameLevelAgainStillSendsTheEvent) {
 
 TEST_F(PlayerDataTest, MoneyAndStorageNotifyWithTheStoredValueThenSave) {
     WithBootstrap();
-    record.OnMoneyChanged.Add([this](std::int32_t value) {
+    Keep(record.OnMoneyChanged.Add([this](std::int32_t value) {
         // A listener already reads the new value through the property.
         trail.push_back("money " + std::to_string(value) + " reads " +
                         std::to_string(record.Money()));
-    });
-    record.OnStorageChanged.Add([this](std::int32_t value) {
+    }));
+    Keep(record.OnStorageChanged.Add([this](std::int32_t value) {
         trail.push_back("storage " + std::to_string(value) + " reads " +
                         std::to_string(record.Storage()));
-    });
+    }));
     record.Money(5);
     record.Money(5);  // the same value still notifies and saves
     record.Storage(-1);
@@ -112,7 +112,7 @@ TEST_F(PlayerDataTest, WithoutListenersMoneyAndStorageStillStoreAndSave) {
 TEST(PlayerDataOutsideAGameTest, WithoutEngineBootstrapOrAnalyticsAssignmentsOnlyStore) {
     PlayerData record;
     int raised = 0;
-    record.OnMoneyChanged.Add([&](std::int32_t) { ++raised; });
+    const auto listening = record.OnMoneyChanged.Add([&](std::int32_t) { ++raised; });
     record.Money(8);
     record.ScannerLevel(1);
     EXPECT_EQ(record.money, 8);

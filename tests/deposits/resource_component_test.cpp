@@ -245,7 +245,7 @@ TEST_F(ResourceComponentTest, ScanOfOneSecondRevealsTheRadioactiveLook) {
     BuildWith(settings);
     GameObject& decal = *Field<platform::Ref<GameObject>>(*deposit, "decal");
     int scans = 0;
-    deposit->OnResourceScan.Add([&] { ++scans; });
+    Keep(deposit->OnResourceScan.Add([&] { ++scans; }));
 
     deposit->Check(true);
     EXPECT_TRUE(decal.ActiveSelf());
@@ -303,7 +303,7 @@ TEST_P(ScanAbort, FrozenMovementAtTheSecondMoveLeavesTheScanIncomplete) {
     BuildWith(settings);
     GameObject& decal = *Field<platform::Ref<GameObject>>(*deposit, "decal");
     int scans = 0;
-    deposit->OnResourceScan.Add([&] { ++scans; });
+    Keep(deposit->OnResourceScan.Add([&] { ++scans; }));
     deposit->Check(true);
     StepSeconds(c.freezeAt);
     Game().stopMoving = true;
@@ -340,7 +340,7 @@ TEST_F(ResourceComponentTest, SecondCheckRunsASecondScanAndFalseStopsBoth) {
     DepositSettings settings;
     BuildWith(settings);
     int scans = 0;
-    deposit->OnResourceScan.Add([&] { ++scans; });
+    Keep(deposit->OnResourceScan.Add([&] { ++scans; }));
     deposit->Check(true);
     StepSeconds(0.3);
     deposit->Check(true);
@@ -368,7 +368,8 @@ TEST_F(ResourceComponentTest, TutorialDepositReportsItsLastThrowOnceAndLeaves) {
     BuildWith(settings);
     EXPECT_EQ(deposit->Owner().Tag(), "Tutorial") << "keeps its placed tag";
     std::vector<Resource*> reported;
-    deposit->OnResourceDestroy.Add([&](Resource& resource) { reported.push_back(&resource); });
+    Keep(
+        deposit->OnResourceDestroy.Add([&](Resource& resource) { reported.push_back(&resource); }));
     const platform::Ref<GameObject> object(&deposit->Owner());
 
     deposit->Mine();

@@ -23,7 +23,7 @@ protected:
             item = &object.AddComponent<Resource>();
             item->rb = body;
         });
-        item->OnPickUp.Add([&] { ++pickUps; });
+        Keep(item->OnPickUp.Add([&] { ++pickUps; }));
     }
 };
 

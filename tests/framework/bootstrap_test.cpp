@@ -120,8 +120,8 @@ TEST_F(BootstrapTest, EnterHandlersStillSeeThePreviousStateAsCurrent) {
         AddState(scene, GameStateID::Game);
     });
     std::vector<GameStateID> seen;
-    Boot().StateEnterEvent.Add(
-        [&](GameStateID) { seen.push_back(Boot().GetCurrentGamestateID()); });
+    Keep(Boot().StateEnterEvent.Add(
+        [&](GameStateID) { seen.push_back(Boot().GetCurrentGamestateID()); }));
 
     Boot().ChangeGameState(GameStateID::Menu);
     Boot().ChangeGameState(GameStateID::Menu);
@@ -150,8 +150,8 @@ TEST_F(BootstrapTest, ChangingToAStateThatDoesNotExistLeavesTheCurrentOne) {
     });
     gCalls.clear();
     int exits = 0, enters = 0;
-    Boot().StateExitEvent.Add([&](GameStateID) { ++exits; });
-    Boot().StateEnterEvent.Add([&](GameStateID) { ++enters; });
+    Keep(Boot().StateExitEvent.Add([&](GameStateID) { ++exits; }));
+    Keep(Boot().StateEnterEvent.Add([&](GameStateID) { ++enters; }));
 
     try {
         Boot().ChangeGameState(GameStateID::Win);
@@ -258,7 +258,7 @@ TEST_F(BootstrapTest, GameRestartEndsTheGameSavesAndLoadsTheSceneAfresh) {
     }});
     engine.LoadScene(0);
     const platform::Ref<Bootstrap> first = &Boot();
-    first->SaveEvent.Add([] { gCalls.push_back("save"); });
+    Keep(first->SaveEvent.Add([] { gCalls.push_back("save"); }));
     gCalls.clear();
 
     first->GameRestart(0);

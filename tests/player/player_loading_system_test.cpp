@@ -31,9 +31,9 @@ protected:
     /// Builds the game and listens to the records as the game screen would, before Init runs.
     void BuildAndListen() {
         BuildGame();
-        Player().OnMoneyChanged.Add([this](int value) { moneyHeard.push_back(value); });
-        Player().OnStorageChanged.Add([this](int value) { storageHeard.push_back(value); });
-        Boot().SaveEvent.Add([this] { ++saves; });
+        Keep(Player().OnMoneyChanged.Add([this](int value) { moneyHeard.push_back(value); }));
+        Keep(Player().OnStorageChanged.Add([this](int value) { storageHeard.push_back(value); }));
+        Keep(Boot().SaveEvent.Add([this] { ++saves; }));
     }
     int FirstLaunchEvents() const {
         const auto& events = analytics.Events();

@@ -67,9 +67,9 @@ protected:
         };
         for (const auto& [name, listener] : listeners) {
             ASSERT_NE(listener, nullptr) << name;
-            listener->OnEnterEvent.Add([this, key = std::string(name)](GameObject& other) {
+            Keep(listener->OnEnterEvent.Add([this, key = std::string(name)](GameObject& other) {
                 entered[key].push_back(other.Name());
-            });
+            }));
         }
     }
     bool Entered(const std::string& listener, const std::string& object) const {

@@ -61,11 +61,11 @@ TEST_F(TriggerListenerTest, StayIsRaisedOncePerPhysicsStepForEachColliderInside)
     std::vector<std::string> entered;
     int firstStays = 0;
     int secondStays = 0;
-    listener->OnEnterEvent.Add([&](GameObject& other) { entered.push_back(other.Name()); });
-    listener->OnStayEvent.Add([&](GameObject& other) {
+    Keep(listener->OnEnterEvent.Add([&](GameObject& other) { entered.push_back(other.Name()); }));
+    Keep(listener->OnStayEvent.Add([&](GameObject& other) {
         firstStays += &other == first;
         secondStays += &other == second;
-    });
+    }));
     StepSeconds(1.0);  // 60 frames of 1/60 s hold about 50 physics steps of 0.02 s
     ASSERT_GT(counter->steps, 45);
     ASSERT_LT(counter->steps, 55);
@@ -80,11 +80,11 @@ TEST_F(TriggerListenerTest, ExitCarriesTheObjectThatLeftAndStaysGoOnForTheOther)
     std::vector<GameObject*> exited;
     int secondStays = 0;
     int firstStays = 0;
-    listener->OnExitEvent.Add([&](GameObject& other) { exited.push_back(&other); });
-    listener->OnStayEvent.Add([&](GameObject& other) {
+    Keep(listener->OnExitEvent.Add([&](GameObject& other) { exited.push_back(&other); }));
+    Keep(listener->OnStayEvent.Add([&](GameObject& other) {
         firstStays += &other == first;
         secondStays += &other == second;
-    });
+    }));
     Step(3, 0.02f);
     first->Position(Vec3(10.0f, 0.0f, 0.0f));
     Step(1, 0.02f);
@@ -102,11 +102,11 @@ TEST_F(TriggerListenerTest, ListenersComeAndGoAtAnyTime) {
     // No subscriber: the reports are dropped without error.
     Step(3, 0.02f);
     std::vector<std::string> calls;
-    const auto a = listener->OnStayEvent.Add([&](GameObject&) { calls.push_back("a"); });
-    listener->OnStayEvent.Add([&](GameObject&) { calls.push_back("b"); });
+    auto a = listener->OnStayEvent.Add([&](GameObject&) { calls.push_back("a"); });
+    Keep(listener->OnStayEvent.Add([&](GameObject&) { calls.push_back("b"); }));
     Step(1, 0.02f);
     EXPECT_EQ(calls, (std::vector<std::string>{"a", "b", "a", "b"}));
-    listener->OnStayEvent.Remove(a);
+    a.Reset();
     calls.clear();
     Step(1, 0.02f);
     EXPECT_EQ(calls, (std::vector<std::string>{"b", "b"}));

@@ -10,8 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 #include "platform/engine.h"
+#include "platform/event.h"
 #include "platform/headless_driver.h"
 
 class SceneFixture : public ::testing::Test {
@@ -21,7 +23,13 @@ protected:
     platform::Engine engine;
     platform::HeadlessDriver driver{engine, kFrame};
 
+    /// Listeners the test has added; they stay registered until the test ends.
+    std::vector<platform::Subscription> kept;
+
     platform::Scene& GetScene() { return engine.GetScene(); }
+
+    /// Keeps `subscription`'s listener registered for the rest of the test.
+    void Keep(platform::Subscription subscription) { kept.push_back(std::move(subscription)); }
 
     /// Replaces the scene by what `build` creates; creation and start-up steps run at once.
     void Build(const std::function<void(platform::Scene&)>& build) { engine.LoadScene(build); }

@@ -56,10 +56,12 @@ void GameStateInstaller::SubscribeStateToEvents(const std::shared_ptr<GameState>
     Bootstrap& bootstrap = RequireBootstrap(*this);
     // The machine keeps its states alive, so its handlers may hold them plainly.
     GameState* plain = state.get();
-    fsm->OnStateEnter.Add([plain](GameStateID id) { plain->EnterState(id); });
-    fsm->OnStateExit.Add([plain](GameStateID id) { plain->ExitState(id); });
-    bootstrap.GameStartEvent.Add([state] { state->GameStart(); });
-    bootstrap.GameEndEvent.Add([state] { state->GameEnd(); });
+    stateSubscriptions_.push_back(
+        fsm->OnStateEnter.Add([plain](GameStateID id) { plain->EnterState(id); }));
+    stateSubscriptions_.push_back(
+        fsm->OnStateExit.Add([plain](GameStateID id) { plain->ExitState(id); }));
+    stateSubscriptions_.push_back(bootstrap.GameStartEvent.Add([state] { state->GameStart(); }));
+    stateSubscriptions_.push_back(bootstrap.GameEndEvent.Add([state] { state->GameEnd(); }));
 }
 
 void GameStateInstaller::HandleSharedStates(const std::vector<GameStateComponent*>& setupers) {

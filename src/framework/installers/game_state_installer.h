@@ -48,6 +48,8 @@ private:
 
     /// The machine built by Process.
     std::shared_ptr<FSMProcessor<GameStateID, GameState>> fsm;
+    /// The states' bindings to the machine and the Bootstrap; they go with the installer.
+    std::vector<platform::Subscription> stateSubscriptions_;
 };
 PLATFORM_REGISTER(GameStateInstaller);
 

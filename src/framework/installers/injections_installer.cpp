@@ -7,10 +7,6 @@
 
 namespace Vennor {
 
-InjectionsInstaller::~InjectionsInstaller() {
-    if (Bootstrap* bootstrap = bootstrap_.Get()) bootstrap->GamePreStartEvent.Remove(subscription_);
-}
-
 void InjectionsInstaller::Process() {
     Bootstrap* bootstrap = Bootstrap::Instance();
     if (!bootstrap)

@@ -27,7 +27,6 @@ public:
     std::vector<platform::Object*> additionalInjections;
 
     /// Unsubscribes from a Bootstrap that outlives the installer.
-    ~InjectionsInstaller() override;
 
     /// After the records are in place (player data is 2), before the cameras.
     int Order() const override { return 100; }
@@ -45,7 +44,7 @@ private:
                         const std::vector<platform::Object*>& injections);
 
     platform::Ref<Bootstrap> bootstrap_;
-    platform::SubscriptionId subscription_ = 0;
+    platform::Subscription subscription_;
 };
 PLATFORM_REGISTER(InjectionsInstaller);
 

@@ -16,13 +16,8 @@ void PlayerDataInstaller::Process() {
         throw std::logic_error("PlayerDataInstaller on \"" + Owner().Path() +
                                "\": there is no Bootstrap to hand the player record to");
     data = HandlePlayerData();
-    bootstrap_ = bootstrap;
     bootstrap->itemsToInject.push_back(data.get());
     saveSubscription_ = bootstrap->SaveEvent.Add([this] { Save(); });
-}
-
-void PlayerDataInstaller::OnDestroy() {
-    if (Bootstrap* bootstrap = bootstrap_.Get()) bootstrap->SaveEvent.Remove(saveSubscription_);
 }
 
 std::unique_ptr<PlayerData> PlayerDataInstaller::HandlePlayerData() {

@@ -35,8 +35,6 @@ public:
     int Order() const override { return 2; }
     /// Loads the record, adds it to the Bootstrap's injection list and subscribes the save.
     void Process() override;
-    /// Stops saving when the installer goes away before its Bootstrap.
-    void OnDestroy() override;
 
     /// The live record: the object every system's `player` field receives; null before Process.
     PlayerData* Data() const { return data.get(); }
@@ -57,8 +55,8 @@ private:
     void Save();
 
     std::unique_ptr<PlayerData> data;
-    platform::Ref<Bootstrap> bootstrap_;
-    platform::SubscriptionId saveSubscription_ = 0;
+    /// Saving stops when the installer goes, even before its Bootstrap.
+    platform::Subscription saveSubscription_;
 };
 PLATFORM_REGISTER(PlayerDataInstaller);
 

@@ -4,13 +4,6 @@
 
 namespace Vennor {
 
-UIManager::~UIManager() {
-    if (Bootstrap* bootstrap = bootstrap_.Get()) {
-        bootstrap->StateEnterEvent.Remove(enterSubscription_);
-        bootstrap->StateExitEvent.Remove(exitSubscription_);
-    }
-}
-
 void UIManager::Start() {
     Bootstrap* bootstrap = Bootstrap::Instance();
     if (!bootstrap)
@@ -39,7 +32,6 @@ void UIManager::Start() {
         screen->Subscribe();
     }
 
-    bootstrap_ = bootstrap;
     enterSubscription_ =
         bootstrap->StateEnterEvent.Add([this](GameStateID id) { TryOpenScreenWithState(id); });
     exitSubscription_ = bootstrap->StateExitEvent.Add([](GameStateID) { CloseAllScreens(); });

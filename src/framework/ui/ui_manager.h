@@ -27,7 +27,6 @@ public:
     static constexpr int kStartOrder = StartOrder::kUIManager;
 
     /// Unsubscribes from a Bootstrap that outlives the manager.
-    ~UIManager() override;
 
     /// The registered screen of class `T`; throws std::out_of_range when there is none.
     template <typename T>
@@ -55,9 +54,8 @@ private:
     /// Every screen found, plain UIScreen objects included.
     static inline std::vector<platform::Ref<UIScreen>> uiScreens;
 
-    platform::Ref<Bootstrap> bootstrap_;
-    platform::SubscriptionId enterSubscription_ = 0;
-    platform::SubscriptionId exitSubscription_ = 0;
+    platform::Subscription enterSubscription_;
+    platform::Subscription exitSubscription_;
 };
 PLATFORM_REGISTER(UIManager);
 

@@ -32,12 +32,8 @@ void RenderModule::EndFrame() {
     drawnHeight_ = screen.height;
 }
 
-SubscriptionId RenderModule::AddOverlay(std::function<void(int width, int height)> overlay) {
+Subscription RenderModule::AddOverlay(std::function<void(int width, int height)> overlay) {
     return overlays_.Add(std::move(overlay));
-}
-
-void RenderModule::RemoveOverlay(SubscriptionId id) {
-    overlays_.Remove(id);
 }
 
 FrameImage RenderModule::Screenshot() const {

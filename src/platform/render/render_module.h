@@ -36,9 +36,8 @@ public:
     /// Calls `overlay` every frame after the scene is drawn, with the frame's size in pixels.
     /// It draws into the bound framebuffer with the viewport over all of it; depth test, face
     /// culling and blending are off, and it may change any state it needs.
-    SubscriptionId AddOverlay(std::function<void(int width, int height)> overlay);
-    /// Stops calling the overlay that AddOverlay returned `id` for.
-    void RemoveOverlay(SubscriptionId id);
+    /// It is called for as long as the returned subscription lives.
+    Subscription AddOverlay(std::function<void(int width, int height)> overlay);
 
     /// The renderer, for its settings and figures.
     Renderer& GetRenderer() { return renderer_; }

@@ -137,12 +137,8 @@ void Window::HandleWindowEvent(const SDL_WindowEvent& event) {
     }
 }
 
-SubscriptionId Window::AddEventListener(std::function<void(const SDL_Event&)> listener) {
+Subscription Window::AddEventListener(std::function<void(const SDL_Event&)> listener) {
     return listeners_.Add(std::move(listener));
-}
-
-void Window::RemoveEventListener(SubscriptionId id) {
-    listeners_.Remove(id);
 }
 
 void Window::SwapBuffers() {

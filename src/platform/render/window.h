@@ -54,10 +54,9 @@ public:
     /// Handles and forwards every pending SDL event.
     void PumpEvents();
 
-    /// Calls `listener` with every SDL event, after the window has handled it.
-    SubscriptionId AddEventListener(std::function<void(const SDL_Event&)> listener);
-    /// Stops calling the listener that AddEventListener returned `id` for.
-    void RemoveEventListener(SubscriptionId id);
+    /// Calls `listener` with every SDL event, after the window has handled it, for as long as
+    /// the returned subscription lives.
+    Subscription AddEventListener(std::function<void(const SDL_Event&)> listener);
 
     /// Shows the frame drawn into the window's framebuffer.
     void SwapBuffers();

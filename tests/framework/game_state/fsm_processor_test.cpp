@@ -26,13 +26,15 @@ class FsmProcessorTest : public ::testing::Test {
 protected:
     FSMProcessor<GameStateID, Named> fsm;
     std::vector<std::string> notes;
+    platform::Subscription exits;
+    platform::Subscription enters;
 
     FsmProcessorTest() {
         fsm.AddState(GameStateID::Menu, std::make_shared<Named>(Named{"menu"}));
         fsm.AddState(GameStateID::Game, std::make_shared<Named>(Named{"game"}));
-        fsm.OnStateExit.Add(
+        exits = fsm.OnStateExit.Add(
             [this](GameStateID id) { notes.push_back("exit:" + platform::EnumName(id)); });
-        fsm.OnStateEnter.Add([this](GameStateID id) {
+        enters = fsm.OnStateEnter.Add([this](GameStateID id) {
             notes.push_back("enter:" + platform::EnumName(id) + " current " +
                             fsm.CurrentState()->name);
         });

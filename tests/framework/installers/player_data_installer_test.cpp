@@ -86,7 +86,7 @@ TEST_F(PlayerDataInstallerTest, ARestartReadsBackEveryFieldAsANewRecord) {
     before.hapticEnabled = false;
     before.LastOpenSectionId(4);
     before.Storage(9);
-    before.OnMoneyChanged.Add([](std::int32_t) {});
+    Keep(before.OnMoneyChanged.Add([](std::int32_t) {}));
     const std::string written = SaveExtension::Encode(before);
 
     Boot().GameRestart(0);

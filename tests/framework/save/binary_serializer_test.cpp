@@ -120,7 +120,7 @@ TEST(BinarySerializerTest, ARecordReadsBackAsANewObjectWithEqualFields) {
     original.firstLaunce = false;
     original.money = INT32_MAX;
     original.storage = INT32_MIN;
-    original.OnMoneyChanged.Add([](std::int32_t) {});
+    const auto listening = original.OnMoneyChanged.Add([](std::int32_t) {});
 
     const std::unique_ptr<PlayerData> copy =
         SaveExtension::Decode<PlayerData>(SaveExtension::Encode(original));

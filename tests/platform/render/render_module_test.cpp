@@ -147,7 +147,7 @@ TEST_F(RenderedScene, ParticlesGlowInTheirOwnColour) {
 TEST_F(RenderedScene, OverlaysDrawOverTheSceneWithTheFrameSize) {
     BuildScene();
     int calls = 0, seenWidth = 0, seenHeight = 0;
-    const auto id = render->AddOverlay([&](int width, int height) {
+    auto overlay = render->AddOverlay([&](int width, int height) {
         ++calls;
         seenWidth = width;
         seenHeight = height;
@@ -166,7 +166,7 @@ TEST_F(RenderedScene, OverlaysDrawOverTheSceneWithTheFrameSize) {
     EXPECT_EQ(corner[1], 0);
     EXPECT_EQ(corner[2], 255);
 
-    render->RemoveOverlay(id);
+    overlay.Reset();
     Step();
     EXPECT_EQ(calls, 1);
     EXPECT_NE(render->Screenshot().Pixel(2, kHeight - 3)[1], 0);
@@ -201,7 +201,7 @@ TEST_F(RenderedScene, ASteadyFrameAllocatesNothing) {
     sparks.rate = 200.0f;  // a full pool, emitting and dying every frame
     sparks.Play();
     int overlays = 0;
-    render->AddOverlay([&](int, int) { ++overlays; });
+    const auto overlay = render->AddOverlay([&](int, int) { ++overlays; });
     Step(60);
     test_support::AllocationCounter allocations;
     Step(30);

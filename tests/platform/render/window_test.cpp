@@ -110,7 +110,7 @@ TEST_F(WindowEvents, QuittingEndsTheGameOnce) {
 TEST_F(WindowEvents, ListenersHearEveryEventAfterTheWindowHandledIt) {
     std::vector<Uint32> seen;
     int widthSeen = 0;
-    const auto id = window.AddEventListener([&](const SDL_Event& event) {
+    auto listening = window.AddEventListener([&](const SDL_Event& event) {
         seen.push_back(event.type);
         if (event.type == SDL_WINDOWEVENT) widthSeen = engine.Screen().width;
     });
@@ -125,7 +125,7 @@ TEST_F(WindowEvents, ListenersHearEveryEventAfterTheWindowHandledIt) {
     EXPECT_EQ(seen[1], Uint32{SDL_KEYDOWN});
     EXPECT_EQ(widthSeen, 500);
 
-    window.RemoveEventListener(id);
+    listening.Reset();
     SDL_PushEvent(&key);
     Step();
     EXPECT_EQ(seen.size(), 2u);

@@ -129,7 +129,7 @@ TEST_F(ButtonTest, TopMostActiveWidgetTakesThePress) {
 
 TEST_F(ButtonTest, ListenerExceptionIsLoggedWithTheButton) {
     BuildButton();
-    button->onClick.Add([] { throw std::runtime_error("no money"); });
+    Keep(button->onClick.Add([] { throw std::runtime_error("no money"); }));
     LogCapture log;
     Tap({150, 150});
     EXPECT_EQ(clicks, 1);

@@ -58,12 +58,12 @@ protected:
     }
 
     /// Adds a button with an image, clicks counted into `clicks`.
-    static platform::Button& AddButton(platform::GameObject& parent, std::string name,
-                                       const Placement& placement, int* clicks) {
+    platform::Button& AddButton(platform::GameObject& parent, std::string name,
+                                const Placement& placement, int* clicks) {
         platform::GameObject& object = AddWidget(parent, std::move(name), placement);
         object.AddComponent<platform::Image>();
         auto& button = object.AddComponent<platform::Button>();
-        if (clicks) button.onClick.Add([clicks] { ++*clicks; });
+        if (clicks) Keep(button.onClick.Add([clicks] { ++*clicks; }));
         return button;
     }
 

@@ -35,6 +35,8 @@ protected:
     std::unique_ptr<platform::Window> window;
     std::unique_ptr<platform::RenderModule> render;
     std::unique_ptr<platform::UiRenderer> ui;
+    platform::Subscription overlay;
+    platform::Subscription events;
     platform::FrameImage frame;
 
     void SetUp() override {
@@ -47,10 +49,13 @@ protected:
         }
         render = std::make_unique<platform::RenderModule>(engine, *window);
         ui = std::make_unique<platform::UiRenderer>(engine);
-        render->AddOverlay([this](int width, int height) { ui->Draw(width, height); });
-        window->AddEventListener([this](const SDL_Event& event) { input.HandleEvent(event); });
+        overlay = render->AddOverlay([this](int width, int height) { ui->Draw(width, height); });
+        events =
+            window->AddEventListener([this](const SDL_Event& event) { input.HandleEvent(event); });
     }
     void TearDown() override {
+        overlay.Reset();
+        events.Reset();
         ui.reset();  // its OpenGL objects go while the window's context is still there
         render.reset();
         window.reset();
