@@ -9,13 +9,13 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "platform/camera.h"
 #include "platform/engine.h"
-#include "platform/render/animator.h"
-#include "platform/render/directional_light.h"
+#include "platform/graphics/animator.h"
+#include "platform/graphics/camera.h"
+#include "platform/graphics/directional_light.h"
+#include "platform/graphics/mesh_renderer.h"
+#include "platform/graphics/particle_effect.h"
 #include "platform/render/draw_list.h"
-#include "platform/render/mesh_renderer.h"
-#include "platform/render/particle_effect.h"
 #include "platform/render/render_module.h"
 #include "platform/render/window.h"
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/game_object.h"
 #include "platform/engine.h"
-#include "platform/game_object.h"
 #include "platform/tween/tween_engine.h"
 #include "platform/ui/image.h"
 

@@ -9,15 +9,15 @@
 
 #include "platform/engine.h"
 #include "platform/input/input.h"
+#include "platform/render/ui_mesh_builder.h"
+#include "platform/render/ui_renderer.h"
 #include "platform/render/window.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/joystick.h"
 #include "platform/ui/text.h"
-#include "platform/ui/ui_mesh_builder.h"
 #include "platform/ui/ui_raycaster.h"
-#include "platform/ui/ui_renderer.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "data/game_config.h"
 #include "data/upgrade_config.h"
 #include "data/zone_unlock_config.h"
-#include "platform/assets.h"
+#include "platform/scene/assets.h"
 
 namespace app {
 

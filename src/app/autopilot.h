@@ -6,10 +6,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/math.h"
+#include "platform/core/object.h"
 #include "platform/engine.h"
 #include "platform/input/input.h"
-#include "platform/math.h"
-#include "platform/object.h"
 
 namespace app {
 

@@ -7,8 +7,8 @@
 #include "app/data_dir.h"
 #include "platform/headless_driver.h"
 #include "platform/render/render_module.h"
+#include "platform/render/ui_renderer.h"
 #include "platform/render/window.h"
-#include "platform/ui/ui_renderer.h"
 
 namespace app {
 

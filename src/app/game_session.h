@@ -7,13 +7,13 @@
 
 #include "app/play_options.h"
 #include "platform/analytics/json_lines_analytics.h"
-#include "platform/assets.h"
+#include "platform/core/event.h"
 #include "platform/engine.h"
-#include "platform/event.h"
 #include "platform/haptics/haptics.h"
 #include "platform/input/input.h"
 #include "platform/physics/physics_module.h"
-#include "platform/scene_loader.h"
+#include "platform/scene/assets.h"
+#include "platform/scene/scene_loader.h"
 #include "platform/storage/sqlite_key_value_store.h"
 
 namespace platform {

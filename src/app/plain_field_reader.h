@@ -4,7 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "platform/reflection.h"
+#include "platform/core/reflection.h"
 
 namespace app {
 

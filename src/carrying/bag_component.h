@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "carrying/storage.h"
-#include "platform/field_types.h"
-#include "platform/game_object.h"
-#include "platform/math.h"
-#include "platform/routine.h"
+#include "platform/core/field_types.h"
+#include "platform/core/game_object.h"
+#include "platform/core/math.h"
+#include "platform/time/routine.h"
 
 /// The backpack of the player rig. Items taken in are hidden children of `bagCenterPoint`; the
 /// uniform scale of `bagTransform` shows the load.

@@ -4,9 +4,9 @@
 
 #include <string_view>
 
-#include "platform/event.h"
-#include "platform/game_object.h"
-#include "platform/object.h"
+#include "platform/core/event.h"
+#include "platform/core/game_object.h"
+#include "platform/core/object.h"
 
 class TriggerListenerComponent;
 

@@ -1,8 +1,8 @@
 // A coin lying in the world: the player's magnet picks it up, and each adds 1 to the money.
 #pragma once
 
-#include "platform/component.h"
-#include "platform/event.h"
+#include "platform/core/component.h"
+#include "platform/core/event.h"
 
 /// Sits on each coin, next to its box collider. The bag system picks the coin up: it raises
 /// OnCollectMoney, flies the coin to the player and adds exactly 1 to the money.

@@ -3,8 +3,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/core/log.h"
 #include "platform/engine.h"
-#include "platform/log.h"
 #include "platform/physics/physics.h"
 
 namespace {

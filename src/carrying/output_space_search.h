@@ -4,10 +4,10 @@
 
 #include <vector>
 
-#include "platform/component.h"
-#include "platform/game_object.h"
-#include "platform/math.h"
-#include "platform/object.h"
+#include "platform/core/component.h"
+#include "platform/core/game_object.h"
+#include "platform/core/math.h"
+#include "platform/core/object.h"
 
 /// Finds where a factory puts its next product. A spot is free when the ray straight down from it
 /// meets a collider farther below than the clearance; cubes thus fill the sockets at their own

@@ -11,10 +11,10 @@
 #include "carrying/storage.h"
 #include "deposits/resource.h"
 #include "framework/game_state/game_system.h"
-#include "platform/component.h"
-#include "platform/field_types.h"
-#include "platform/game_object.h"
-#include "platform/routine.h"
+#include "platform/core/component.h"
+#include "platform/core/field_types.h"
+#include "platform/core/game_object.h"
+#include "platform/time/routine.h"
 
 class IFactory;
 class PlayerComponent;

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/component.h"
-#include "platform/game_object.h"
+#include "platform/core/component.h"
+#include "platform/core/game_object.h"
 
 /// Throws std::logic_error "<class> on "<path>": <field> <rule>" unless `condition` holds.
 inline void RequireSetting(const platform::Component& owner, bool condition, std::string_view field,

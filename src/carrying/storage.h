@@ -5,10 +5,10 @@
 #include <memory>
 #include <vector>
 
-#include "platform/component.h"
-#include "platform/game_object.h"
-#include "platform/object.h"
-#include "platform/routine.h"
+#include "platform/core/component.h"
+#include "platform/core/game_object.h"
+#include "platform/core/object.h"
+#include "platform/time/routine.h"
 
 /// What one transfer has done so far, shared by the carrier's routine and its caller.
 struct TransferProgress {

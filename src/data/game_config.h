@@ -5,7 +5,7 @@
 
 #include "data/config_fault.h"
 #include "data/zone_unlock_config.h"
-#include "platform/field_types.h"
+#include "platform/core/field_types.h"
 
 namespace Vennor {
 

@@ -3,14 +3,10 @@
 #include <stdexcept>
 #include <string>
 
-#include "player/player_component.h"
-#include "player/player_vfx_component.h"
-
 namespace Vennor {
 
 void GameData::DeclareFields(platform::FieldList<GameData>& fields) {
-    fields.Public("player", &GameData::player)
-        .Public("playerInput", &GameData::playerInput)
+    fields.Public("playerInput", &GameData::playerInput)
         .Public("stopMoving", &GameData::stopMoving)
         .Public("stopScanning", &GameData::stopScanning)
         .Public("stopCollect", &GameData::stopCollect)
@@ -28,11 +24,10 @@ void GameData::PlayUpgrade(const char* property) const {
     if (!rig)
         throw std::logic_error(std::string("GameData.") + property +
                                ": the character's rig (player) is not set yet");
-    PlayerVFXComponent* effects = rig->VfxComponent();
-    if (!effects)
-        throw std::logic_error(std::string("GameData.") + property + ": the rig on \"" +
-                               rig->Owner().Path() + "\" has no VfxComponent");
-    effects->Upgrade();
+    if (!upgradeEffect_)
+        throw std::logic_error(std::string("GameData.") + property +
+                               ": no upgrade effect is installed for the character");
+    upgradeEffect_(*rig, property);
 }
 
 void GameData::ScanSize(float value) {

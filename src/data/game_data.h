@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-#include "platform/event.h"
-#include "platform/field_types.h"
-#include "platform/math.h"
+#include "platform/core/event.h"
+#include "platform/core/field_types.h"
+#include "platform/core/math.h"
 
 class PlayerComponent;
 
@@ -15,6 +15,10 @@ namespace Vennor {
 /// What the running game shares between its systems; never stored. The plain fields are read
 /// and assigned directly. The four values behind properties notify their listeners; the three
 /// capacity values also play the character's upgrade effect, so they need `player` to be set.
+///
+/// The record sits below the character's code and cannot see the rig's class: the character's
+/// code installs how the upgrade effect is played (InstallUpgradeEffect), and the record calls it
+/// after notifying, as before.
 class GameData : public platform::Object {
     PLATFORM_CLASS(GameData, void)
 public:
@@ -63,13 +67,21 @@ public:
     /// Stores the value, raises OnMaxStorageChanged, then plays the upgrade effect.
     void MaxStorage(std::int32_t value);
 
-    /// Declared where the rig's class is complete, so this header needs only its name.
+    /// Plays the upgrade effect on `rig`; throws std::logic_error naming `property` when the
+    /// rig cannot play it.
+    using UpgradeEffect = void (*)(PlayerComponent& rig, const char* property);
+    /// Makes `effect` the way every record plays the character's upgrade effect.
+    static void InstallUpgradeEffect(UpgradeEffect effect) { upgradeEffect_ = effect; }
+
+    /// The rig's reference is left out: this layer cannot name the rig's class to reflect it.
     static void DeclareFields(platform::FieldList<GameData>& fields);
 
 private:
     /// Plays the character's upgrade effect; throws std::logic_error naming `property` when the
-    /// rig or its effects are not set.
+    /// rig is not set or no effect is installed.
     void PlayUpgrade(const char* property) const;
+
+    static inline constinit UpgradeEffect upgradeEffect_ = nullptr;
 
     float scanSize = 0.0f;
     float radiationMaxValue = 15.0f;

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "platform/field_types.h"
+#include "platform/core/field_types.h"
 
 /// The price and the effect of one level of an upgrade line, stored inline in its `values`.
 struct MultiValue {

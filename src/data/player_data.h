@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/event.h"
-#include "platform/field_types.h"
+#include "platform/core/event.h"
+#include "platform/core/field_types.h"
 
 namespace Vennor {
 

@@ -6,7 +6,7 @@
 
 #include "data/config_fault.h"
 #include "data/multi_value.h"
-#include "platform/field_types.h"
+#include "platform/core/field_types.h"
 
 /// One upgrade line (scanner, costume or storage). Level L is an index into `values`; the
 /// running game only reads it.

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "data/config_fault.h"
-#include "platform/field_types.h"
+#include "platform/core/field_types.h"
 
 /// What the gates of one world cost: segment i before `bridge` has an ordinary gate priced
 /// `costs[i + 1]`, the bridge segment carries the new-world gate priced `newWorldUnlock`, and

@@ -1,6 +1,6 @@
 #include "deposits/resource.h"
 
-#include "platform/game_object.h"
+#include "platform/core/game_object.h"
 #include "player/required_reference.h"
 
 void Resource::Collect() {

@@ -3,9 +3,9 @@
 #pragma once
 
 #include "deposits/resource_type.h"
-#include "platform/component.h"
-#include "platform/event.h"
-#include "platform/field_types.h"
+#include "platform/core/component.h"
+#include "platform/core/event.h"
+#include "platform/core/field_types.h"
 #include "platform/physics/rigid_body.h"
 
 /// One loose item. Its object also carries a rigid body (`rb`) and a box collider, which the

@@ -8,15 +8,15 @@
 
 #include "deposits/resource_fragment_component.h"
 #include "deposits/resource_type.h"
-#include "platform/component.h"
-#include "platform/event.h"
-#include "platform/field_types.h"
-#include "platform/game_object.h"
-#include "platform/math.h"
+#include "platform/core/component.h"
+#include "platform/core/event.h"
+#include "platform/core/field_types.h"
+#include "platform/core/game_object.h"
+#include "platform/core/math.h"
+#include "platform/graphics/particle_effect.h"
 #include "platform/physics/collider.h"
-#include "platform/render/particle_effect.h"
-#include "platform/routine.h"
-#include "platform/template.h"
+#include "platform/scene/template.h"
+#include "platform/time/routine.h"
 
 class Resource;
 

@@ -3,9 +3,9 @@
 
 #include <vector>
 
-#include "platform/component.h"
-#include "platform/field_types.h"
-#include "platform/game_object.h"
+#include "platform/core/component.h"
+#include "platform/core/field_types.h"
+#include "platform/core/game_object.h"
 
 /// A piece of a deposit made of up to four segments, hidden in cut order by the strikes.
 class ResourceFragmentComponent final : public platform::Component {

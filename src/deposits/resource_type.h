@@ -6,7 +6,7 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/reflection.h"
+#include "platform/core/reflection.h"
 
 namespace Source::Scripts::Components {
 

@@ -5,8 +5,8 @@
 
 #include "data/player_data.h"
 #include "platform/engine.h"
+#include "platform/graphics/animator.h"
 #include "platform/haptics/haptics.h"
-#include "platform/render/animator.h"
 #include "platform/tween/tween_engine.h"
 #include "player/player_component.h"
 #include "player/player_model_contoller.h"

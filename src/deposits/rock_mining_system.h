@@ -5,8 +5,8 @@
 
 #include "deposits/resource_component.h"
 #include "framework/game_state/game_system.h"
-#include "platform/game_object.h"
-#include "platform/routine.h"
+#include "platform/core/game_object.h"
+#include "platform/time/routine.h"
 
 namespace platform {
 class Animator;

@@ -5,7 +5,7 @@
 
 #include "deposits/resource_component.h"
 #include "framework/game_state/game_system.h"
-#include "platform/game_object.h"
+#include "platform/core/game_object.h"
 
 /// Starts a deposit's scanning routine when it enters the scanner's reach and stops it when it
 /// leaves. Once the tutorial is completed, deposits tagged `rockTag` are scanned unless the run

@@ -11,7 +11,7 @@
 #include "framework/game_state/game_state_id.h"
 #include "framework/singleton.h"
 #include "framework/start_order.h"
-#include "platform/event.h"
+#include "platform/core/event.h"
 
 namespace Vennor {
 

@@ -4,11 +4,11 @@
 #include <string>
 
 #include "framework/extensions/reflection_extensions.h"
-#include "platform/component.h"
+#include "platform/core/component.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
 #include "platform/engine.h"
-#include "platform/game_object.h"
-#include "platform/log.h"
-#include "platform/scene.h"
+#include "platform/scene/scene.h"
 
 namespace Vennor {
 

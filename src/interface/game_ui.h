@@ -2,7 +2,7 @@
 #pragma once
 
 #include "framework/ui/ui_screen.h"
-#include "platform/field_types.h"
+#include "platform/core/field_types.h"
 #include "platform/ui/joystick.h"
 
 /// The game screen: a screen of the screen registry, fetched by its class. Its joystick is

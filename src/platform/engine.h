@@ -21,9 +21,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/scene.h"
-#include "platform/scheduler.h"
-#include "platform/time.h"
+#include "platform/scene/scene.h"
+#include "platform/time/scheduler.h"
+#include "platform/time/time.h"
 
 namespace platform {
 

@@ -1,9 +1,9 @@
 // The tutorial's guiding arrow: hovers over one node and points at another.
 #pragma once
 
-#include "platform/component.h"
-#include "platform/field_types.h"
-#include "platform/game_object.h"
+#include "platform/core/component.h"
+#include "platform/core/field_types.h"
+#include "platform/core/game_object.h"
 
 /// Each frame, after the frame's ordinary work, places the arrow above its follow target and
 /// turns it towards its look-at target. Without targets it stays where it is.

@@ -2,10 +2,10 @@
 // view glides after the character instead of jerking with every step.
 #pragma once
 
-#include "platform/component.h"
-#include "platform/field_types.h"
-#include "platform/game_object.h"
-#include "platform/math.h"
+#include "platform/core/component.h"
+#include "platform/core/field_types.h"
+#include "platform/core/game_object.h"
+#include "platform/core/math.h"
 
 /// Each frame, after the frame's ordinary work, moves its object towards the target's position
 /// plus `offset`, closing the gap exponentially at `smoothing` per second of game time. The

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
+#include "platform/core/game_object.h"
 #include "platform/engine.h"
-#include "platform/game_object.h"
-#include "platform/scene.h"
+#include "platform/scene/scene.h"
 
 void LookAtCameraComponent::LateUpdate() {
     if (!camera_) camera_ = GetEngine().GetScene().FindFirst<platform::Camera>();

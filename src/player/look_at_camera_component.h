@@ -1,9 +1,9 @@
 // Billboards: flat displays (prices, labels) that always face the way the camera looks.
 #pragma once
 
-#include "platform/camera.h"
-#include "platform/component.h"
-#include "platform/field_types.h"
+#include "platform/core/component.h"
+#include "platform/core/field_types.h"
+#include "platform/graphics/camera.h"
 
 /// Each frame, after the frame's ordinary work, turns its object's forward axis to the main
 /// camera's forward axis (world up kept up). Does nothing while the scene has no camera.

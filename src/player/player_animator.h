@@ -2,7 +2,7 @@
 #pragma once
 
 #include "framework/game_state/game_system.h"
-#include "platform/render/animator.h"
+#include "platform/graphics/animator.h"
 
 /// Feeds the length of the steering input to "Speed" every frame, and the death flag to "Die".
 class PlayerAnimator final : public Vennor::GameSystem {

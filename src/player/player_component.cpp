@@ -1,9 +1,13 @@
 #include "player/player_component.h"
 
+#include <stdexcept>
+#include <string>
+
 #include "carrying/bag_component.h"
 #include "carrying/player_stack_component.h"
+#include "data/game_data.h"
+#include "platform/graphics/animator.h"
 #include "platform/physics/character_controller.h"
-#include "platform/render/animator.h"
 #include "player/player_model_contoller.h"
 #include "player/player_vfx_component.h"
 #include "player/scanner_component.h"
@@ -24,3 +28,20 @@ void PlayerComponent::DeclareFields(platform::FieldList<PlayerComponent>& fields
         .Private("scanner", &PlayerComponent::scanner)
         .Private("headPoint", &PlayerComponent::headPoint);
 }
+
+namespace {
+
+/// The per-run record's capacity changes play the rig's upgrade effect; the record cannot see
+/// this class, so the rig installs the effect here once for every record.
+void PlayUpgradeEffect(PlayerComponent& rig, const char* property) {
+    PlayerVFXComponent* effects = rig.VfxComponent();
+    if (!effects)
+        throw std::logic_error(std::string("GameData.") + property + ": the rig on \"" +
+                               rig.Owner().Path() + "\" has no VfxComponent");
+    effects->Upgrade();
+}
+
+const bool kUpgradeEffectInstalled =
+    (Vennor::GameData::InstallUpgradeEffect(&PlayUpgradeEffect), true);
+
+}  // namespace

@@ -2,9 +2,9 @@
 // systems never search the scene for them.
 #pragma once
 
-#include "platform/component.h"
-#include "platform/field_types.h"
-#include "platform/game_object.h"
+#include "platform/core/component.h"
+#include "platform/core/field_types.h"
+#include "platform/core/game_object.h"
 
 namespace platform {
 class Animator;

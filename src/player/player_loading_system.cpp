@@ -5,7 +5,7 @@
 #include "framework/bootstrap.h"
 #include "platform/analytics/analytics.h"
 #include "platform/engine.h"
-#include "platform/scene.h"
+#include "platform/scene/scene.h"
 #include "player/player_component.h"
 
 void PlayerLoadingSystem::OnInit() {

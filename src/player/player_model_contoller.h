@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/component.h"
-#include "platform/field_types.h"
-#include "platform/game_object.h"
+#include "platform/core/component.h"
+#include "platform/core/field_types.h"
+#include "platform/core/game_object.h"
 
 /// Switches between the scanner and the pickaxe in the character's hand and shows the costume
 /// variant that matches the costume upgrade.

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "framework/game_state/game_system.h"
-#include "platform/game_object.h"
+#include "platform/core/game_object.h"
 #include "platform/physics/character_controller.h"
 
 /// Moves the character controller at a constant speed in the input's direction, lets it fall

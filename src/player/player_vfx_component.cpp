@@ -1,7 +1,7 @@
 #include "player/player_vfx_component.h"
 
+#include "platform/core/game_object.h"
 #include "platform/engine.h"
-#include "platform/game_object.h"
 #include "platform/tween/tween_engine.h"
 #include "player/required_reference.h"
 

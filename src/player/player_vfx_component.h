@@ -2,9 +2,9 @@
 // full-bag indicator.
 #pragma once
 
-#include "platform/component.h"
-#include "platform/field_types.h"
-#include "platform/render/particle_effect.h"
+#include "platform/core/component.h"
+#include "platform/core/field_types.h"
+#include "platform/graphics/particle_effect.h"
 #include "platform/ui/image.h"
 
 /// Plays the character's particle effects and pulses the full-bag indicator. For the first real

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/component.h"
-#include "platform/game_object.h"
+#include "platform/core/component.h"
+#include "platform/core/game_object.h"
 
 /// The object `reference` names; throws std::logic_error naming `owner`'s class, object path and
 /// `field` when the scene left it empty or the object has been destroyed.

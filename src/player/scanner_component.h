@@ -1,9 +1,9 @@
 // The scanner carried by the character: its visible beam and its trigger volume.
 #pragma once
 
-#include "platform/component.h"
-#include "platform/field_types.h"
-#include "platform/game_object.h"
+#include "platform/core/component.h"
+#include "platform/core/field_types.h"
+#include "platform/core/game_object.h"
 
 /// Resizes the scanner's beam and trigger volume together and switches them on and off.
 class ScannerComponent final : public platform::Component {

@@ -1,9 +1,9 @@
 // Turns the overlap reports of a trigger volume into notifications that game systems subscribe to.
 #pragma once
 
-#include "platform/component.h"
-#include "platform/event.h"
-#include "platform/field_types.h"
+#include "platform/core/component.h"
+#include "platform/core/event.h"
+#include "platform/core/field_types.h"
 #include "platform/physics/contact_receiver.h"
 
 /// Sits on an object with a trigger volume and re-raises the physics engine's reports. It does

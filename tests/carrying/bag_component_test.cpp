@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "carrying_fixture.h"
-#include "platform/routine.h"
+#include "platform/time/routine.h"
 
 namespace carrying_test {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "carrying_fixture.h"
-#include "platform/assets.h"
+#include "platform/scene/assets.h"
 
 namespace carrying_test {
 namespace {

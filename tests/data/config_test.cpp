@@ -10,7 +10,7 @@
 #include "data/price_generator.h"
 #include "data/upgrade_config.h"
 #include "data/zone_unlock_config.h"
-#include "platform/assets.h"
+#include "platform/scene/assets.h"
 
 namespace {
 

@@ -7,13 +7,13 @@
 #include <set>
 
 #include "deposit_fixture.h"
-#include "platform/assets.h"
-#include "platform/camera.h"
+#include "platform/graphics/camera.h"
+#include "platform/graphics/directional_light.h"
+#include "platform/graphics/mesh_renderer.h"
 #include "platform/physics/physics_module.h"
-#include "platform/render/directional_light.h"
-#include "platform/render/mesh_renderer.h"
 #include "platform/render/render_module.h"
 #include "platform/render/window.h"
+#include "platform/scene/assets.h"
 
 namespace deposit_test {
 namespace {

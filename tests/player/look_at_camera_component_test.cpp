@@ -1,7 +1,7 @@
 // Billboards: turned the way the camera looks.
 #include <gtest/gtest.h>
 
-#include "platform/camera.h"
+#include "platform/graphics/camera.h"
 #include "player/look_at_camera_component.h"
 #include "scene_fixture.h"
 

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "platform/render/particle_effect.h"
+#include "platform/graphics/particle_effect.h"
 #include "platform/ui/image.h"
 #include "player/player_vfx_component.h"
 #include "scene_fixture.h"

@@ -18,12 +18,12 @@
 
 #include "deposits/resource.h"
 #include "deposits/resource_component.h"
-#include "platform/assets.h"
 #include "platform/engine.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/rigid_body.h"
-#include "platform/template.h"
+#include "platform/scene/assets.h"
+#include "platform/scene/template.h"
 
 namespace test_support {
 

@@ -12,8 +12,8 @@
 #include <functional>
 #include <vector>
 
+#include "platform/core/event.h"
 #include "platform/engine.h"
-#include "platform/event.h"
 #include "platform/headless_driver.h"
 
 class SceneFixture : public ::testing::Test {

@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "platform/math.h"
+#include "platform/core/math.h"
 
 namespace test_support {
 

@@ -1,9 +1,9 @@
 // Relays the physics contacts and trigger overlaps of an object as notifications.
 #pragma once
 
-#include "platform/component.h"
-#include "platform/event.h"
-#include "platform/game_object.h"
+#include "platform/core/component.h"
+#include "platform/core/event.h"
+#include "platform/core/game_object.h"
 #include "platform/physics/contact_receiver.h"
 
 namespace Vennor {

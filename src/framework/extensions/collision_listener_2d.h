@@ -1,9 +1,9 @@
 // The 2D counterpart of CollisionListener.
 #pragma once
 
-#include "platform/component.h"
-#include "platform/event.h"
-#include "platform/game_object.h"
+#include "platform/core/component.h"
+#include "platform/core/event.h"
+#include "platform/core/game_object.h"
 
 namespace Vennor {
 

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/math.h"
+#include "platform/core/object.h"
+#include "platform/core/reflection.h"
 #include "platform/engine.h"
-#include "platform/math.h"
-#include "platform/object.h"
-#include "platform/reflection.h"
 
 namespace Vennor {
 

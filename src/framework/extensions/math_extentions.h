@@ -3,8 +3,8 @@
 
 #include <glm/geometric.hpp>
 
-#include "platform/game_object.h"
-#include "platform/math.h"
+#include "platform/core/game_object.h"
+#include "platform/core/math.h"
 
 namespace Vennor::Extensions {
 

@@ -14,8 +14,8 @@
 #include <string_view>
 #include <typeinfo>
 
-#include "platform/field_types.h"
-#include "platform/reflection.h"
+#include "platform/core/field_types.h"
+#include "platform/core/reflection.h"
 
 namespace Vennor {
 

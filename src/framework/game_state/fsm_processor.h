@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "framework/extensions/log_extensions.h"
-#include "platform/event.h"
-#include "platform/reflection.h"
+#include "platform/core/event.h"
+#include "platform/core/reflection.h"
 
 namespace Vennor {
 

@@ -1,7 +1,7 @@
 #include "framework/game_state/game_state_component.h"
 
 #include "framework/extensions/reflection_extensions.h"
-#include "platform/game_object.h"
+#include "platform/core/game_object.h"
 
 namespace Vennor {
 

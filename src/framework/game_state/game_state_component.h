@@ -7,8 +7,8 @@
 
 #include "framework/game_state/game_state.h"
 #include "framework/game_state/game_state_id.h"
-#include "platform/component.h"
-#include "platform/field_types.h"
+#include "platform/core/component.h"
+#include "platform/core/field_types.h"
 
 namespace Vennor {
 

@@ -8,8 +8,8 @@
 #include "data/game_data.h"
 #include "data/player_data.h"
 #include "framework/game_state/i_game_system.h"
-#include "platform/component.h"
-#include "platform/field_types.h"
+#include "platform/core/component.h"
+#include "platform/core/field_types.h"
 
 namespace Vennor {
 

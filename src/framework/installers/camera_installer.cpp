@@ -5,9 +5,9 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
 #include "platform/engine.h"
-#include "platform/game_object.h"
-#include "platform/log.h"
 
 namespace Vennor {
 

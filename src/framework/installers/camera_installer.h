@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "framework/installers/installer.h"
-#include "platform/camera.h"
+#include "platform/core/math.h"
 #include "platform/engine.h"
-#include "platform/math.h"
+#include "platform/graphics/camera.h"
 
 namespace Vennor {
 

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "framework/installers/installer.h"
-#include "platform/event.h"
-#include "platform/object.h"
+#include "platform/core/event.h"
+#include "platform/core/object.h"
 
 namespace Vennor {
 

@@ -1,8 +1,8 @@
 // The installer contract: the start-up work the Bootstrap runs in ascending Order.
 #pragma once
 
-#include "platform/component.h"
-#include "platform/field_types.h"
+#include "platform/core/component.h"
+#include "platform/core/field_types.h"
 
 namespace Vennor {
 

@@ -6,7 +6,7 @@
 #include "framework/bootstrap.h"
 #include "framework/save/save_extension.h"
 #include "framework/save/save_format_error.h"
-#include "platform/log.h"
+#include "platform/core/log.h"
 
 namespace Vennor {
 

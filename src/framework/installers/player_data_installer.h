@@ -6,7 +6,7 @@
 
 #include "data/player_data.h"
 #include "framework/installers/installer.h"
-#include "platform/event.h"
+#include "platform/core/event.h"
 #include "platform/storage/key_value_store.h"
 
 namespace Vennor {

@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "framework/save/save_format_error.h"
-#include "platform/field_types.h"
+#include "platform/core/field_types.h"
 
 namespace Vennor {
 

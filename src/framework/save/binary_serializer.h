@@ -19,7 +19,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/object.h"
+#include "platform/core/object.h"
 
 namespace Vennor {
 

@@ -3,8 +3,8 @@
 
 #include "data/game_data.h"
 #include "data/player_data.h"
-#include "platform/component.h"
-#include "platform/field_types.h"
+#include "platform/core/component.h"
+#include "platform/core/field_types.h"
 
 namespace Vennor::Tools {
 

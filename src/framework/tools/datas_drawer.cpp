@@ -5,7 +5,7 @@
 
 #include "framework/bootstrap.h"
 #include "framework/tools/data_drawer.h"
-#include "platform/game_object.h"
+#include "platform/core/game_object.h"
 
 namespace Vennor::Tools {
 

@@ -2,8 +2,8 @@
 #pragma once
 
 #include "framework/start_order.h"
-#include "platform/component.h"
-#include "platform/field_types.h"
+#include "platform/core/component.h"
+#include "platform/core/field_types.h"
 
 namespace Vennor::Tools {
 

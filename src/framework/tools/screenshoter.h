@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/component.h"
-#include "platform/field_types.h"
+#include "platform/core/component.h"
+#include "platform/core/field_types.h"
 
 namespace Vennor::Tools {
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "framework/game_state/game_system.h"
-#include "platform/object.h"
+#include "platform/core/object.h"
 
 namespace Vennor {
 

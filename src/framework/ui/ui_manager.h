@@ -10,7 +10,7 @@
 #include "framework/game_state/game_state_id.h"
 #include "framework/start_order.h"
 #include "framework/ui/ui_screen.h"
-#include "platform/event.h"
+#include "platform/core/event.h"
 
 namespace Vennor {
 

@@ -6,9 +6,9 @@
 
 #include "framework/game_state/game_state_id.h"
 #include "framework/ui/i_ui_screen.h"
-#include "platform/component.h"
-#include "platform/field_types.h"
-#include "platform/game_object.h"
+#include "platform/core/component.h"
+#include "platform/core/field_types.h"
+#include "platform/core/game_object.h"
 
 namespace Vennor {
 

@@ -7,8 +7,8 @@
 #include <array>
 #include <vector>
 
+#include "platform/core/object.h"
 #include "platform/engine.h"
-#include "platform/object.h"
 #include "platform/ui/pointer_handler.h"
 #include "platform/ui/ui_raycaster.h"
 

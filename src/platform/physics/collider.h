@@ -8,9 +8,9 @@
 
 #include <cstdint>
 
-#include "platform/component.h"
-#include "platform/field_types.h"
-#include "platform/math.h"
+#include "platform/core/component.h"
+#include "platform/core/field_types.h"
+#include "platform/core/math.h"
 
 namespace platform {
 

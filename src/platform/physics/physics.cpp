@@ -8,15 +8,15 @@
 
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
 #include "platform/engine.h"
-#include "platform/game_object.h"
-#include "platform/log.h"
 #include "platform/physics/character_controller.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/contact_receiver.h"
 #include "platform/physics/physics_entry.h"
 #include "platform/physics/rigid_body.h"
-#include "platform/scene.h"
+#include "platform/scene/scene.h"
 
 namespace platform {
 

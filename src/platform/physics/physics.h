@@ -27,7 +27,7 @@
 #include <cstddef>
 #include <memory>
 
-#include "platform/math.h"
+#include "platform/core/math.h"
 
 namespace platform {
 

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/math.h"
+#include "platform/core/math.h"
 #include "platform/physics/collider.h"
 
 namespace platform {

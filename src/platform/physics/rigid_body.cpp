@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/game_object.h"
+#include "platform/core/game_object.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/physics_entry.h"
 

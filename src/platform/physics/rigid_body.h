@@ -2,9 +2,9 @@
 // collides, comes to rest) or kinematic (follows its transform, so code and tweens move it).
 #pragma once
 
-#include "platform/component.h"
-#include "platform/field_types.h"
-#include "platform/math.h"
+#include "platform/core/component.h"
+#include "platform/core/field_types.h"
+#include "platform/core/math.h"
 
 namespace platform {
 

@@ -5,8 +5,8 @@
 #include <span>
 #include <vector>
 
-#include "platform/math.h"
-#include "platform/render/meshes.h"
+#include "platform/core/math.h"
+#include "platform/graphics/meshes.h"
 #include "platform/render/shadow_fit.h"
 
 namespace platform {

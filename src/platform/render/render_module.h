@@ -4,8 +4,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/core/event.h"
 #include "platform/engine.h"
-#include "platform/event.h"
 #include "platform/render/frame_image.h"
 #include "platform/render/renderer.h"
 

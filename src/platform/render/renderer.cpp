@@ -10,7 +10,7 @@
 #include <map>
 #include <string>
 
-#include "platform/scene.h"
+#include "platform/scene/scene.h"
 
 namespace platform {
 

@@ -7,9 +7,9 @@
 #include <array>
 #include <stdexcept>
 
+#include "platform/graphics/meshes.h"
 #include "platform/render/draw_list.h"
 #include "platform/render/frame_image.h"
-#include "platform/render/meshes.h"
 #include "platform/render/shadow_fit.h"
 
 namespace platform {

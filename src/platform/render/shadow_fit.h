@@ -1,7 +1,7 @@
 // Fitting the sun's shadow map around the part of the play area the camera sees.
 #pragma once
 
-#include "platform/math.h"
+#include "platform/core/math.h"
 
 namespace platform {
 

@@ -7,8 +7,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/core/event.h"
 #include "platform/engine.h"
-#include "platform/event.h"
 
 namespace platform {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "platform/routine.h"
+#include "platform/time/routine.h"
 #include "platform/tween/ease.h"
 
 namespace platform {

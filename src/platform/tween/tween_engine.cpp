@@ -6,8 +6,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/game_object.h"
-#include "platform/log.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
 #include "platform/ui/image.h"
 
 namespace platform {

@@ -30,9 +30,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/math.h"
-#include "platform/object.h"
-#include "platform/routine.h"
+#include "platform/core/math.h"
+#include "platform/core/object.h"
+#include "platform/time/routine.h"
 #include "platform/tween/ease.h"
 #include "platform/tween/sequence.h"
 #include "platform/tween/tween.h"

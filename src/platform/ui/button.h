@@ -1,9 +1,9 @@
 // A button widget: takes presses, shows its state through its image, tells listeners of clicks.
 #pragma once
 
-#include "platform/component.h"
-#include "platform/event.h"
-#include "platform/field_types.h"
+#include "platform/core/component.h"
+#include "platform/core/event.h"
+#include "platform/core/field_types.h"
 #include "platform/ui/image.h"
 #include "platform/ui/pointer_handler.h"
 

@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "platform/component.h"
+#include "platform/core/component.h"
+#include "platform/core/field_types.h"
 #include "platform/engine.h"
-#include "platform/field_types.h"
 #include "platform/ui/ui_rect.h"
 
 namespace platform {

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/field_types.h"
-#include "platform/math.h"
+#include "platform/core/field_types.h"
+#include "platform/core/math.h"
 #include "platform/ui/ui_rect.h"
 
 namespace platform {

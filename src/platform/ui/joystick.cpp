@@ -1,7 +1,7 @@
 #include "platform/ui/joystick.h"
 
+#include "platform/core/game_object.h"
 #include "platform/engine.h"
-#include "platform/game_object.h"
 #include "platform/input/input.h"
 
 namespace platform {

@@ -1,9 +1,9 @@
 // The floating joystick: appears where a press lands in its zone and steers while dragged.
 #pragma once
 
-#include "platform/component.h"
-#include "platform/field_types.h"
-#include "platform/math.h"
+#include "platform/core/component.h"
+#include "platform/core/field_types.h"
+#include "platform/core/math.h"
 #include "platform/ui/pointer_handler.h"
 #include "platform/ui/rect_transform.h"
 

@@ -1,7 +1,7 @@
 // The interface through which the input module hands pointer presses to UI widgets.
 #pragma once
 
-#include "platform/math.h"
+#include "platform/core/math.h"
 #include "platform/ui/ui_rect.h"
 
 namespace platform {

@@ -1,7 +1,7 @@
 #include "platform/ui/rect_transform.h"
 
+#include "platform/core/game_object.h"
 #include "platform/engine.h"
-#include "platform/game_object.h"
 #include "platform/ui/ui_tree.h"
 
 namespace platform {

@@ -1,9 +1,9 @@
 // Layout of one UI object inside its parent's rectangle: anchors, pivot, size and offset.
 #pragma once
 
-#include "platform/component.h"
-#include "platform/field_types.h"
-#include "platform/math.h"
+#include "platform/core/component.h"
+#include "platform/core/field_types.h"
+#include "platform/core/math.h"
 #include "platform/ui/ui_rect.h"
 
 namespace platform {

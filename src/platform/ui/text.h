@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "platform/component.h"
-#include "platform/field_types.h"
-#include "platform/math.h"
+#include "platform/core/component.h"
+#include "platform/core/field_types.h"
+#include "platform/core/math.h"
 #include "platform/ui/font_atlas.h"
 
 namespace platform {

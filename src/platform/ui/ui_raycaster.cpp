@@ -1,6 +1,6 @@
 #include "platform/ui/ui_raycaster.h"
 
-#include "platform/game_object.h"
+#include "platform/core/game_object.h"
 #include "platform/ui/image.h"
 #include "platform/ui/ui_tree.h"
 

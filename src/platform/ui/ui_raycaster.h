@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "platform/component.h"
+#include "platform/core/component.h"
 #include "platform/engine.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/pointer_handler.h"

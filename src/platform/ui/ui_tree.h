@@ -4,8 +4,8 @@
 #include <optional>
 #include <vector>
 
+#include "platform/core/game_object.h"
 #include "platform/engine.h"
-#include "platform/game_object.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_rect.h"

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/game_state/game_state_id.h"
-#include "platform/camera.h"
+#include "platform/graphics/camera.h"
 #include "scene_fixture.h"
 
 namespace {

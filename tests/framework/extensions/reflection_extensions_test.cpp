@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "framework/game_state/game_system.h"
-#include "platform/camera.h"
+#include "platform/graphics/camera.h"
 
 namespace {
 

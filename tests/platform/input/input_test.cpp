@@ -1,7 +1,7 @@
 // The input module: window events turned into pointer presses, key and gamepad state, focus loss.
 #include <gtest/gtest.h>
 
-#include "../ui/ui_fixture.h"
+#include "platform/ui/ui_fixture.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "platform/camera.h"
-#include "platform/render/animator.h"
-#include "platform/render/directional_light.h"
-#include "platform/render/mesh_renderer.h"
-#include "platform/render/particle_effect.h"
+#include "platform/graphics/animator.h"
+#include "platform/graphics/camera.h"
+#include "platform/graphics/directional_light.h"
+#include "platform/graphics/mesh_renderer.h"
+#include "platform/graphics/particle_effect.h"
 #include "scene_fixture.h"
 
 namespace {

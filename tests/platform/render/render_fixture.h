@@ -7,9 +7,9 @@
 #include <memory>
 
 #include "driver_leak_allowance.h"
-#include "platform/camera.h"
-#include "platform/render/directional_light.h"
-#include "platform/render/mesh_renderer.h"
+#include "platform/graphics/camera.h"
+#include "platform/graphics/directional_light.h"
+#include "platform/graphics/mesh_renderer.h"
 #include "platform/render/render_module.h"
 #include "platform/render/window.h"
 #include "scene_fixture.h"

@@ -11,9 +11,9 @@
 #include <stb_image.h>
 
 #include "allocation_counter.h"
-#include "platform/render/animator.h"
-#include "platform/render/particle_effect.h"
-#include "render_fixture.h"
+#include "platform/graphics/animator.h"
+#include "platform/graphics/particle_effect.h"
+#include "platform/render/render_fixture.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/render/render_fixture.h"
 #include "platform/render/window.h"
-#include "render_fixture.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <sstream>
 
-#include "platform/game_object.h"
+#include "platform/core/game_object.h"
 #include "platform/tween/tween_engine.h"
 #include "scene_fixture.h"
 

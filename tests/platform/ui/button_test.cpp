@@ -2,7 +2,7 @@
 // lands on when several lie under it.
 #include <gtest/gtest.h>
 
-#include "ui_fixture.h"
+#include "platform/ui/ui_fixture.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // keyboard and gamepad fallbacks.
 #include <gtest/gtest.h>
 
-#include "ui_fixture.h"
+#include "platform/ui/ui_fixture.h"
 
 namespace {
 

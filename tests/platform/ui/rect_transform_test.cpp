@@ -1,8 +1,8 @@
 // Layout: canvas scaling from the reference resolution, anchors, pivots, nesting and scales.
 #include <gtest/gtest.h>
 
+#include "platform/ui/ui_fixture.h"
 #include "platform/ui/ui_tree.h"
-#include "ui_fixture.h"
 
 namespace {
 

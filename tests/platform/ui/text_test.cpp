@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "platform/ui/font_atlas.h"
-#include "ui_fixture.h"
+#include "platform/ui/ui_fixture.h"
 
 namespace {
 

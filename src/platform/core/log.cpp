@@ -1,0 +1,15 @@
+#include "platform/core/log.h"
+
+#include <spdlog/spdlog.h>
+
+namespace platform::Log {
+
+void Info(std::string_view message) {
+    spdlog::info("{}", message);
+}
+
+void Error(std::string_view message) {
+    spdlog::error("{}", message);
+}
+
+}  // namespace platform::Log

@@ -1,0 +1,128 @@
+#include "platform/render/ui_mesh_builder.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/log.h"
+#include "platform/ui/image.h"
+#include "platform/ui/sprite.h"
+#include "platform/ui/text.h"
+
+namespace platform {
+
+namespace {
+
+std::uint32_t PackColor(const Color& color) {
+    const auto channel = [](float value) {
+        return static_cast<std::uint32_t>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));
+    };
+    return channel(color.x) | channel(color.y) << 8 | channel(color.z) << 16 |
+           channel(color.w) << 24;
+}
+
+}  // namespace
+
+void UiMeshBuilder::Build(const Engine& engine, const ScreenSize& screen) {
+    vertices_.clear();
+    UiTree::Walk(engine, screen, canvases_, [&](GameObject& object, const UiGeometry& geometry) {
+        for (const auto& component : object.Components()) {
+            if (!component->IsAlive() || !component->Enabled()) continue;
+            if (const auto* image = dynamic_cast<const Image*>(component.get()))
+                AddImage(*image, geometry);
+            else if (const auto* text = dynamic_cast<const Text*>(component.get()))
+                AddText(*text, geometry);
+        }
+    });
+}
+
+void UiMeshBuilder::AddImage(const Image& image, const UiGeometry& geometry) {
+    const Color color = image.color * image.Tint();
+    const UiRect rect = geometry.ScreenRect();
+    const Vec2 size = rect.Size();
+    if (color.w <= 0.0f || size.x <= 0.0f || size.y <= 0.0f) return;
+
+    std::optional<SpriteShape> shape = Sprites::Find(image.sprite);
+    if (!shape) {
+        if (reportedSprites_.insert(&image).second)
+            Log::Error("unknown sprite \"" + image.sprite + "\" on \"" + image.Owner().Path() +
+                       "\"; drawn as a plain rectangle");
+        shape = SpriteShape::Rectangle;
+    }
+
+    UiRect quad = rect;
+    float radialFill = 1.0f;
+    const float fill = std::clamp(image.fillAmount, 0.0f, 1.0f);
+    switch (image.fillMethod) {
+        case FillMethod::None:
+            break;
+        case FillMethod::Horizontal:
+            quad.max.x = rect.min.x + size.x * fill;
+            break;
+        case FillMethod::Vertical:
+            quad.max.y = rect.min.y + size.y * fill;
+            break;
+        case FillMethod::Radial:
+            radialFill = fill;
+            break;
+    }
+    if (image.fillMethod != FillMethod::None && fill <= 0.0f) return;
+
+    const float shorter = std::min(size.x, size.y);
+    UiShapeKind kind = UiShapeKind::Rectangle;
+    float parameter = 0.0f;
+    switch (*shape) {
+        case SpriteShape::Rectangle:
+            break;
+        case SpriteShape::RoundedRectangle:
+            kind = UiShapeKind::RoundedBox;
+            parameter = shorter * 0.2f;
+            break;
+        case SpriteShape::Circle:
+            kind = UiShapeKind::Ellipse;
+            break;
+        case SpriteShape::Ring:
+            kind = UiShapeKind::Ring;
+            parameter = shorter * 0.1f;
+            break;
+        case SpriteShape::Bar:
+            kind = UiShapeKind::RoundedBox;
+            parameter = shorter * 0.5f;
+            break;
+    }
+    AddShape(quad, rect, PackColor(color), kind, parameter, radialFill,
+             std::clamp(image.effectAmount, 0.0f, 1.0f));
+}
+
+void UiMeshBuilder::AddShape(const UiRect& quad, const UiRect& shapeRect, std::uint32_t color,
+                             UiShapeKind kind, float parameter, float radialFill, float effect) {
+    const Vec2 center = shapeRect.Center();
+    const Vec2 half = shapeRect.Size() * 0.5f;
+    const Vec2 corners[4] = {
+        quad.min, {quad.max.x, quad.min.y}, quad.max, {quad.min.x, quad.max.y}};
+    for (const Vec2& corner : corners)
+        vertices_.push_back(UiVertex{corner, Vec2(0.0f), corner - center, half, color,
+                                     static_cast<float>(kind), parameter, radialFill, effect});
+}
+
+void UiMeshBuilder::AddText(const Text& text, const UiGeometry& geometry) {
+    if (text.color.w <= 0.0f || text.text.empty()) return;
+    const std::uint32_t color = PackColor(text.color);
+    const UiTransform& transform = geometry.transform;
+    fonts_.Layout(
+        text.text, text.Style(geometry.scaleFactor), geometry.layout, [&](const GlyphQuad& glyph) {
+            // Corners are transformed one by one so a mirrored scale keeps each corner's atlas
+            // spot.
+            const Vec2 corners[4] = {
+                glyph.min, {glyph.max.x, glyph.min.y}, glyph.max, {glyph.min.x, glyph.max.y}};
+            const Vec2 uvs[4] = {glyph.uvMin,
+                                 {glyph.uvMax.x, glyph.uvMin.y},
+                                 glyph.uvMax,
+                                 {glyph.uvMin.x, glyph.uvMax.y}};
+            for (int i = 0; i < 4; ++i)
+                vertices_.push_back(
+                    UiVertex{transform.Apply(corners[i]), uvs[i], Vec2(0.0f), Vec2(0.0f), color,
+                             static_cast<float>(UiShapeKind::Glyph), 0.0f, 1.0f, 0.0f});
+        });
+}
+
+}  // namespace platform

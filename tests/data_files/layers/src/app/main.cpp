@@ -1,0 +1,2 @@
+// The top layer sees everything.
+#include "player/rig.h"

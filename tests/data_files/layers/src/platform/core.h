@@ -1,0 +1,2 @@
+// The engine layer of the fixture: nothing above it.
+#pragma once
