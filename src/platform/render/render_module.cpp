@@ -11,6 +11,7 @@ RenderModule::RenderModule(Engine& engine, Window& window, const RenderSettings&
 }
 
 RenderModule::~RenderModule() {
+    if (lastFrameDone_) glDeleteSync(lastFrameDone_);
     engine_.RemoveModule(*this);
     if (engine_.HasService<RenderModule>() && &engine_.Service<RenderModule>() == this)
         engine_.Provide<RenderModule>(nullptr);
@@ -28,8 +29,17 @@ void RenderModule::EndFrame() {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     renderer_.Draw(engine_.GetScene(), screen.width, screen.height);
     overlays_.Raise(screen.width, screen.height);
+    LimitFramesInFlight();
     drawnWidth_ = screen.width;
     drawnHeight_ = screen.height;
+}
+
+void RenderModule::LimitFramesInFlight() {
+    if (lastFrameDone_) {
+        glClientWaitSync(lastFrameDone_, GL_SYNC_FLUSH_COMMANDS_BIT, kFrameWaitNanoseconds);
+        glDeleteSync(lastFrameDone_);
+    }
+    lastFrameDone_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
 }
 
 Subscription RenderModule::AddOverlay(std::function<void(int width, int height)> overlay) {

@@ -48,6 +48,14 @@ public:
     void SaveScreenshot(const std::string& path) const;
 
 private:
+    /// Waits until the frame before this one is done and marks this one: a software driver
+    /// would otherwise queue frames without bound (and its memory with them) when frames are
+    /// cheap to submit.
+    void LimitFramesInFlight();
+
+    /// How long a frame may keep the next one waiting before drawing goes on regardless.
+    static constexpr GLuint64 kFrameWaitNanoseconds = 1'000'000'000;
+
     Engine& engine_;
     Window& window_;
     Renderer renderer_;
@@ -55,6 +63,8 @@ private:
     /// Size of the frame waiting to be shown; 0 when there is none.
     int drawnWidth_ = 0;
     int drawnHeight_ = 0;
+    /// Signalled when the last frame drawn is done; null before the first.
+    GLsync lastFrameDone_ = nullptr;
 };
 
 }  // namespace platform
