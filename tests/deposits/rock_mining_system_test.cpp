@@ -80,6 +80,53 @@ TEST_F(RockMiningSystemTest, StandingStillBreaksTheDepositWithStrikesAtHalfOneTh
     EXPECT_EQ(Hits(*deposit), 3) << "a broken deposit is not struck again";
 }
 
+struct TurnCase {
+    const char* label;
+    /// Where the deposit stands; the character is at the origin, facing +Z.
+    Vec3 depositAt;
+    /// The character's forward axis after the turn.
+    Vec3 facing;
+};
+void PrintTo(const TurnCase& c, std::ostream* out) {
+    *out << c.label;
+}
+
+class MiningTurn : public RockMiningSystemTest, public ::testing::WithParamInterface<TurnCase> {};
+
+TEST_P(MiningTurn, CharacterTurnsToTheDepositAboutTheVerticalOnly) {
+    DepositSettings settings;
+    settings.position = GetParam().depositAt;
+    BuildWith(settings);
+    StepWithStay(2.5, deposit->Owner());
+    ASSERT_TRUE(deposit->IsDestroy());
+    const platform::Quat facing = character->Rotation();
+    EXPECT_NEAR(glm::dot(facing * platform::kUp, platform::kUp), 1.0f, 1e-4f)
+        << "the character and its volumes stay upright";
+    EXPECT_NEAR(glm::dot(character->Forward(), GetParam().facing), 1.0f, 1e-4f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MiningTurn,
+    ::testing::Values(TurnCase{"FootBelow", Vec3(3.0f, -1.5f, 0.0f), Vec3(1.0f, 0.0f, 0.0f)},
+                      TurnCase{"FootAbove", Vec3(0.0f, 1.2f, -2.0f), Vec3(0.0f, 0.0f, -1.0f)},
+                      // Nothing to turn towards in the horizontal plane: the facing stays.
+                      TurnCase{"RightBelow", Vec3(0.0f, -1.5f, 0.0f), Vec3(0.0f, 0.0f, 1.0f)}),
+    [](const auto& testCase) { return std::string(testCase.param.label); });
+
+TEST_F(RockMiningSystemTest, MiningWithoutHapticsStrikesAndGivesTheScannerBack) {
+    BuildWith();
+    engine.Provide<platform::Haptics>(nullptr);
+    Player().hapticEnabled = true;
+    const std::vector<double> times = StrikeTimes(2.4);
+    ASSERT_EQ(times.size(), 3u);
+    ExpectAbout(times[0], 0.5);
+    ExpectAbout(times[2], 2.1);
+    EXPECT_TRUE(deposit->IsDestroy());
+    EXPECT_FALSE(Striking());
+    EXPECT_TRUE(ScannerShown());
+    EXPECT_FALSE(Game().stopScanning) << "scanning is allowed again";
+}
+
 struct HapticCase {
     const char* label;
     bool enabled;
