@@ -44,6 +44,8 @@ public:
     Source::Scripts::Components::ResourceType Type =
         Source::Scripts::Components::ResourceType::Rock;
 
+    /// Declares the scene settings, the deposit's own among them, and the running state for the
+    /// scene loader, in the order the deposit has always declared them.
     static void DeclareFields(platform::FieldList<ResourceComponent>& fields) {
         fields.Private("isRadiation", &ResourceComponent::isRadiation)
             .Private("isTutorial", &ResourceComponent::isTutorial)

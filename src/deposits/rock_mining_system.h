@@ -28,6 +28,8 @@ public:
     /// Tag of minable deposits: a completed scan gives deposits "Mine".
     std::string mineTag{ResourceComponent::kMineTag};
 
+    /// Declares the setting above and the private state below for the scene loader and the
+    /// development views.
     static void DeclareFields(platform::FieldList<RockMiningSystem>& fields) {
         fields.Public("mineTag", &RockMiningSystem::mineTag)
             .Private("target", &RockMiningSystem::target)

@@ -20,6 +20,7 @@ public:
     /// Tag the tutorial deposit is placed with.
     std::string tutorTag;
 
+    /// Declares the settings above for the scene loader.
     static void DeclareFields(platform::FieldList<RockScaningSystem>& fields) {
         fields.Public("rockTag", &RockScaningSystem::rockTag)
             .Public("tutorTag", &RockScaningSystem::tutorTag);
