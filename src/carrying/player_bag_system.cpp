@@ -9,12 +9,12 @@
 #include "carrying/refinery_component.h"
 #include "carrying/squeezer_component.h"
 #include "platform/core/log.h"
+#include "platform/core/scene_part.h"
 #include "platform/engine.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/tween/tween_engine.h"
 #include "player/player_component.h"
-#include "player/required_reference.h"
 #include "player/trigger_listener_component.h"
 
 using platform::GameObject;
@@ -127,7 +127,7 @@ void PlayerBagSystem::CheckInteract(GameObject& obj) {
 void PlayerBagSystem::CheckFactory(GameObject& obj) {
     if (RefineryComponent* refinery = obj.GetComponent<RefineryComponent>()) {
         GameObject& input =
-            RequiredReference(Ref<GameObject>(refinery->Input()), *refinery, "Input");
+            platform::RequiredPart(Ref<GameObject>(refinery->Input()), *refinery, "Input");
         const std::int32_t room = refinery->MaxResources() - refinery->Resources();
         const std::int32_t ready = std::max(0, std::min(room, player->Storage()));
         player->Storage(player->Storage() - ready);
@@ -232,13 +232,13 @@ void PlayerBagSystem::Die() {
 }
 
 PlayerComponent& PlayerBagSystem::Rig() const {
-    return RequiredReference(game->player, *this, kPublishedRig);
+    return platform::RequiredPart(game->player, *this, kPublishedRig);
 }
 
 BagComponent& PlayerBagSystem::Bag() const {
-    return RequiredReference(bag, *this, "bag");
+    return platform::RequiredPart(bag, *this, "bag");
 }
 
 PlayerStackComponent& PlayerBagSystem::Stack() const {
-    return RequiredReference(stack, *this, "stack");
+    return platform::RequiredPart(stack, *this, "stack");
 }

@@ -6,11 +6,11 @@
 
 #include "carrying/squeezer_component.h"
 #include "deposits/resource.h"
+#include "platform/core/scene_part.h"
 #include "platform/engine.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/tween/tween_engine.h"
-#include "player/required_reference.h"
 
 using platform::GameObject;
 using platform::Ref;
@@ -28,7 +28,7 @@ T& CubePart(const GameObject& cube, const PlayerStackComponent& stack) {
 }  // namespace
 
 void PlayerStackComponent::AddItemInStack(GameObject& obj) {
-    GameObject& holder = RequiredReference(center, *this, "center");
+    GameObject& holder = platform::RequiredPart(center, *this, "center");
     platform::RigidBody& body = CubePart<platform::RigidBody>(obj, *this);
     platform::BoxCollider& box = CubePart<platform::BoxCollider>(obj, *this);
     const float height = offset.y * static_cast<float>(objects_.size());
@@ -46,7 +46,7 @@ void PlayerStackComponent::AddItemInStack(GameObject& obj) {
 }
 
 void PlayerStackComponent::HideAndShow(bool state) {
-    RequiredReference(center, *this, "center").SetActive(!state);
+    platform::RequiredPart(center, *this, "center").SetActive(!state);
 }
 
 void PlayerStackComponent::Clear() {

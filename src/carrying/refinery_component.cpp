@@ -2,10 +2,9 @@
 
 #include <cmath>
 
-#include "carrying/setting_check.h"
+#include "platform/core/scene_part.h"
 #include "platform/engine.h"
 #include "platform/tween/tween_engine.h"
-#include "player/required_reference.h"
 
 using platform::GameObject;
 using platform::Ref;
@@ -34,7 +33,7 @@ void RefineryComponent::Awake() {
 }
 
 void RefineryComponent::OnEnable() {
-    entrance.Open(Owner(), RequiredReference(pl, *this, "pl"));
+    entrance.Open(Owner(), platform::RequiredPart(pl, *this, "pl"));
 }
 
 void RefineryComponent::OnDisable() {
@@ -104,5 +103,5 @@ platform::Vec3 RefineryComponent::GetFreeOutputSpace() {
 }
 
 platform::Animator& RefineryComponent::Mechanism() const {
-    return RequiredReference(mechanism, *this, "mechanism");
+    return platform::RequiredPart(mechanism, *this, "mechanism");
 }

@@ -2,10 +2,9 @@
 
 #include <cmath>
 
-#include "carrying/setting_check.h"
+#include "platform/core/scene_part.h"
 #include "platform/engine.h"
 #include "platform/tween/tween_engine.h"
-#include "player/required_reference.h"
 
 using platform::GameObject;
 using platform::Ref;
@@ -30,7 +29,7 @@ void SqueezerComponent::Awake() {
 }
 
 void SqueezerComponent::OnEnable() {
-    entrance.Open(Owner(), RequiredReference(pl, *this, "pl"));
+    entrance.Open(Owner(), platform::RequiredPart(pl, *this, "pl"));
 }
 
 void SqueezerComponent::OnDisable() {
@@ -52,7 +51,7 @@ platform::Routine SqueezerComponent::Process() {
     // Cleared before the first wait, so no second run starts while this one waits or presses.
     ready = false;
     while (resources.empty()) co_await platform::Wait::Seconds(kCubePollSeconds);
-    RequiredReference(mechanism, *this, "mechanism").SetBool(kWorkParameter, true);
+    platform::RequiredPart(mechanism, *this, "mechanism").SetBool(kWorkParameter, true);
     platform::TweenEngine& tweens = GetEngine().Tweens();
     while (resourceCount - requirement >= 0) {
         resourceCount -= requirement;
@@ -61,15 +60,15 @@ platform::Routine SqueezerComponent::Process() {
         resources.pop_back();
         if (cube) cube->Owner().LocalScale(platform::Vec3(1.0f));
 
-        GameObject& display = RequiredReference(testCube, *this, "testCube");
+        GameObject& display = platform::RequiredPart(testCube, *this, "testCube");
         display.SetActive(true);
-        display.Position(RequiredReference(center, *this, "center").Position());
+        display.Position(platform::RequiredPart(center, *this, "center").Position());
         tweens.Move(display, platform::Axis::Y, kDisplayHeight, time);
         for (int shake = 0; shake < kShakes; ++shake) {
-            tweens.ShakeRotation(RequiredReference(testCube, *this, "testCube"), time,
+            tweens.ShakeRotation(platform::RequiredPart(testCube, *this, "testCube"), time,
                                  platform::Vec3(kShakeStrength), kShakeVibrato, kShakeRandomness,
                                  true);
-            RequiredReference(vfxMechanism, *this, "vfxMechanism").Play();
+            platform::RequiredPart(vfxMechanism, *this, "vfxMechanism").Play();
             co_await platform::Wait::Seconds(time / static_cast<float>(kShakes));
         }
         if (testCube) testCube->SetActive(false);
@@ -82,7 +81,7 @@ platform::Routine SqueezerComponent::Process() {
             co_await platform::Wait::Seconds(kCoinIntervalSeconds);
         }
     }
-    RequiredReference(mechanism, *this, "mechanism").SetBool(kWorkParameter, false);
+    platform::RequiredPart(mechanism, *this, "mechanism").SetBool(kWorkParameter, false);
     ready = true;
 }
 

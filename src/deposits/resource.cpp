@@ -1,10 +1,10 @@
 #include "deposits/resource.h"
 
 #include "platform/core/game_object.h"
-#include "player/required_reference.h"
+#include "platform/core/scene_part.h"
 
 void Resource::Collect() {
-    platform::RigidBody& body = RequiredReference(rb, *this, "rb");
+    platform::RigidBody& body = platform::RequiredPart(rb, *this, "rb");
     collectable = false;
     body.IsKinematic(true);
     OnPickUp.Raise();
@@ -24,7 +24,7 @@ void Resource::CubeRevive() {
 }
 
 void Resource::Release() {
-    platform::RigidBody& body = RequiredReference(rb, *this, "rb");
+    platform::RigidBody& body = platform::RequiredPart(rb, *this, "rb");
     Owner().SetActive(true);
     body.IsKinematic(false);
 }

@@ -13,10 +13,20 @@
 class Resource final : public platform::Component {
     PLATFORM_CLASS(Resource, platform::Component)
 public:
-    /// Raised when the item is collected into the backpack or picked onto the cube stack.
-    platform::Event<> OnPickUp;
-    /// The item's body; kinematic while carried. Scene data.
+    // Scene settings -----------------------------------------------------------------------------
+
+    /// The item's body; kinematic while carried.
     platform::Ref<platform::RigidBody> rb;
+
+    /// Declares `rb` and the three properties' stored values, which the template sets.
+    static void DeclareFields(platform::FieldList<Resource>& fields) {
+        fields.Public("Collectable", &Resource::collectable)
+            .Public("Recycled", &Resource::recycled)
+            .Public("Type", &Resource::type)
+            .Public("rb", &Resource::rb);
+    }
+
+    // Running state: set in the template, changed in play ----------------------------------------
 
     /// Whether the backpack's magnet may take the item; cleared by Collect, set by Revive.
     bool Collectable() const { return collectable; }
@@ -28,8 +38,15 @@ public:
     Source::Scripts::Components::ResourceType Type() const { return type; }
     void Type(Source::Scripts::Components::ResourceType value) { type = value; }
 
-    /// Taken by a carrier: no longer collectable, body kinematic, then OnPickUp. Throws
-    /// std::logic_error naming the object when `rb` is not set.
+    // Notifications ------------------------------------------------------------------------------
+
+    /// Raised when the item is collected into the backpack or picked onto the cube stack.
+    platform::Event<> OnPickUp;
+
+    // Actions ------------------------------------------------------------------------------------
+
+    /// Taken by a carrier: no longer collectable, body kinematic, then OnPickUp. Throws the
+    /// scene-part error when `rb` is not set.
     void Collect();
     /// Only raises OnPickUp.
     void PickUp();
@@ -38,19 +55,17 @@ public:
     /// Back in the world as a cube: shown, body simulated again; Collectable stays as it is.
     void CubeRevive();
 
-    static void DeclareFields(platform::FieldList<Resource>& fields) {
-        fields.Public("Collectable", &Resource::collectable)
-            .Public("Recycled", &Resource::recycled)
-            .Public("Type", &Resource::type)
-            .Public("rb", &Resource::rb);
-    }
-
 private:
     /// Shows the object and lets its body fall again.
     void Release();
 
+    // Private state ------------------------------------------------------------------------------
+
+    /// Backs Collectable.
     bool collectable = true;
+    /// Backs Recycled.
     bool recycled = false;
+    /// Backs Type.
     Source::Scripts::Components::ResourceType type =
         Source::Scripts::Components::ResourceType::Rock;
 };

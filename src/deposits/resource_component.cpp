@@ -9,9 +9,9 @@
 #include "deposits/resource.h"
 #include "deposits/resource_fragment_component.h"
 #include "framework/bootstrap.h"
+#include "platform/core/scene_part.h"
 #include "platform/engine.h"
 #include "platform/tween/tween_engine.h"
-#include "player/required_reference.h"
 
 namespace {
 
@@ -56,8 +56,8 @@ void ResourceComponent::Check(bool val) {
 void ResourceComponent::Spawn() {
     // Everything is looked up before anything changes, so a scene fault leaves the deposit as
     // it was.
-    platform::CapsuleCollider& volume = RequiredReference(collider, *this, "collider");
-    platform::ParticleEffect& effect = RequiredReference(vfx, *this, "vfx");
+    platform::CapsuleCollider& volume = platform::RequiredPart(collider, *this, "collider");
+    platform::ParticleEffect& effect = platform::RequiredPart(vfx, *this, "vfx");
     CheckFragments(simpleRocks, "simpleRocks");
     CheckFragments(radiationRocks, "radiationRocks");
     platform::TweenEngine& tweens = GetEngine().Tweens();
@@ -90,7 +90,7 @@ void ResourceComponent::Spawn() {
 }
 
 platform::Routine ResourceComponent::Scanning() {
-    platform::GameObject& marker = RequiredReference(decal, *this, "decal");
+    platform::GameObject& marker = platform::RequiredPart(decal, *this, "decal");
     CheckFragments(simpleRocks, "simpleRocks");
     CheckFragments(targetRocks, "targetRocks");
     platform::TweenEngine& tweens = GetEngine().Tweens();
@@ -102,8 +102,8 @@ platform::Routine ResourceComponent::Scanning() {
     Vennor::Bootstrap* bootstrap = Vennor::Bootstrap::Instance();
     if (!bootstrap || !bootstrap->GameData())
         throw std::logic_error(
-            "ResourceComponent on \"" + Owner().Path() +
-            "\": scanning needs the run's GameData, and no Bootstrap has made one");
+            platform::DescribePart(*this) +
+            ": scanning needs the run's GameData, and no Bootstrap has made one");
     // Read before the second move starts: a death or the tutorial freezing movement at this
     // moment leaves the scan incomplete, with the decal still shown.
     const bool stopMoving = bootstrap->GameData()->stopMoving;
@@ -133,8 +133,8 @@ void ResourceComponent::Mine() {
     const bool breaking = hits == kBreakingHit;
     CheckFragments(targetRocks, "targetRocks");
     if (breaking) {
-        RequiredReference(collider, *this, "collider");
-        RequiredReference(vfx, *this, "vfx");
+        platform::RequiredPart(collider, *this, "collider");
+        platform::RequiredPart(vfx, *this, "vfx");
         CheckFragments(simpleRocks, "simpleRocks");
         CheckFragments(radiationRocks, "radiationRocks");
     }
@@ -188,15 +188,13 @@ void ResourceComponent::SpawnResource() {
 }
 
 const platform::Template& ResourceComponent::ThrownTemplate() const {
-    if (!radiationFragment)
-        throw std::logic_error("ResourceComponent on \"" + Owner().Path() +
-                               "\": radiationFragment is not set");
+    const platform::Template& thrown =
+        platform::RequiredPart(radiationFragment, *this, "radiationFragment");
     // Every later stage (the magnet, the factories, the tutorial) takes the item by its Resource.
-    if (!radiationFragment->Root().GetComponent<Resource>())
-        throw std::logic_error("ResourceComponent on \"" + Owner().Path() +
-                               "\": radiationFragment \"" + radiationFragment->Root().Name() +
-                               "\" has no Resource");
-    return *radiationFragment;
+    platform::RequireSetting(*this, thrown.Root().GetComponent<Resource>() != nullptr,
+                             "radiationFragment \"" + thrown.Root().Name() + "\"",
+                             "has no Resource");
+    return thrown;
 }
 
 platform::Vec3 ResourceComponent::SphereCoordinate(int ang, float r) const {
@@ -210,7 +208,12 @@ void ResourceComponent::CheckFragments(
     const std::vector<platform::Ref<ResourceFragmentComponent>>& list,
     std::string_view field) const {
     for (std::size_t i = 0; i < list.size(); ++i)
-        if (!list[i])
-            throw std::logic_error("ResourceComponent on \"" + Owner().Path() + "\": " +
-                                   std::string(field) + "[" + std::to_string(i) + "] is not set");
+        platform::RequiredPart(list[i], *this, std::string(field) + "[" + std::to_string(i) + "]");
+}
+
+ResourceComponent& ResourceComponent::Of(platform::GameObject& object,
+                                         const platform::Component& asker) {
+    if (ResourceComponent* deposit = object.GetComponent<ResourceComponent>()) return *deposit;
+    throw std::logic_error(platform::DescribePart(asker) + ": \"" + object.Path() +
+                           "\" is tagged \"" + object.Tag() + "\" but has no ResourceComponent");
 }

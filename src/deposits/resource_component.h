@@ -37,31 +37,15 @@ public:
     /// Seconds from a tutorial deposit's last throw to its removal.
     static constexpr float kTutorialRemoveDelay = 2.0f;
 
-    // Notifications ------------------------------------------------------------------------------
+    // Scene settings -----------------------------------------------------------------------------
+    // Only the kind is the game's to read; the others are the deposit's own (below).
 
-    /// Raised by a tutorial deposit when it throws its last resource, with that resource.
-    platform::Event<Resource&> OnResourceDestroy;
-    /// Raised when a scan completes.
-    platform::Event<> OnResourceScan;
-
-    /// Chooses the strike effect of the mining system. Scene data.
+    /// Chooses the strike effect of the mining system.
     Source::Scripts::Components::ResourceType Type =
         Source::Scripts::Components::ResourceType::Rock;
 
-    /// True from the break until the next spawn.
-    bool IsDestroy() const { return isDestroy; }
-
-    // Actions ------------------------------------------------------------------------------------
-
-    /// true: starts a scanning routine "Scanning" (one more when one runs already); false: stops
-    /// every running one.
-    void Check(bool val);
-    /// One strike: shakes, throws, cuts, and on the third strike breaks the deposit.
-    void Mine();
-
-    /// Creation: remembers the placed scale as the base size and spawns.
-    void Awake() override;
-
+    /// Declares the scene settings, the deposit's own among them, and the running state for the
+    /// scene loader, in the order the deposit has always declared them.
     static void DeclareFields(platform::FieldList<ResourceComponent>& fields) {
         fields.Private("isRadiation", &ResourceComponent::isRadiation)
             .Private("isTutorial", &ResourceComponent::isTutorial)
@@ -82,6 +66,37 @@ public:
             .Private("baseSize", &ResourceComponent::baseSize);
     }
 
+    // Running state ------------------------------------------------------------------------------
+
+    /// True from the break until the next spawn.
+    bool IsDestroy() const { return isDestroy; }
+    /// Strikes taken in the current cycle.
+    std::int32_t Hits() const { return hits; }
+    /// Resources still to throw in the current cycle.
+    std::int32_t Count() const { return count; }
+
+    // Notifications ------------------------------------------------------------------------------
+
+    /// Raised by a tutorial deposit when it throws its last resource, with that resource.
+    platform::Event<Resource&> OnResourceDestroy;
+    /// Raised when a scan completes.
+    platform::Event<> OnResourceScan;
+
+    // Actions ------------------------------------------------------------------------------------
+
+    /// true: starts a scanning routine "Scanning" (one more when one runs already); false: stops
+    /// every running one.
+    void Check(bool val);
+    /// One strike: shakes, throws, cuts, and on the third strike breaks the deposit.
+    void Mine();
+
+    /// Creation: remembers the placed scale as the base size and spawns.
+    void Awake() override;
+
+    /// The deposit on `object`, which bears a deposit's tag; throws the scene-part error naming
+    /// `asker` when the object carries none.
+    static ResourceComponent& Of(platform::GameObject& object, const platform::Component& asker);
+
 private:
     /// Where a resource thrown at angle `ang` (degrees) with spread `r` lands, relative to the
     /// deposit's origin: d = clamp(radius + r, -radius, radius) out along the angle, 3 - d up.
@@ -98,13 +113,15 @@ private:
     /// Swaps the plain look for the revealed one and raises OnResourceScan.
     void EndScanning();
 
-    /// Throws std::logic_error naming the deposit and the entry when an entry of `list` (the
-    /// field `field`) is empty.
+    /// Throws the scene-part error naming the deposit and the entry when an entry of `list`
+    /// (the field `field`) is empty.
     void CheckFragments(const std::vector<platform::Ref<ResourceFragmentComponent>>& list,
                         std::string_view field) const;
-    /// The loose-resource template; throws std::logic_error when it is not set or its root
+    /// The loose-resource template; throws the scene-part error when it is not set or its root
     /// carries no Resource.
     const platform::Template& ThrownTemplate() const;
+
+    // Scene settings, the deposit's own ----------------------------------------------------------
 
     /// Radioactive: shows its radiation fragments once scanned and throws on every strike.
     bool isRadiation = false;
@@ -120,8 +137,6 @@ private:
     std::vector<platform::Ref<ResourceFragmentComponent>> simpleRocks;
     /// The radioactive look, hidden until scanned.
     std::vector<platform::Ref<ResourceFragmentComponent>> radiationRocks;
-    /// The fragments strikes cut, rebuilt on every spawn from the look the deposit reveals.
-    std::vector<platform::Ref<ResourceFragmentComponent>> targetRocks;
     /// The loose-resource template the deposit throws.
     platform::Template* radiationFragment = nullptr;
     /// Scatter radius of thrown resources.
@@ -130,11 +145,16 @@ private:
     platform::Ref<platform::ParticleEffect> vfx;
     /// Resources thrown per cycle, from spawn to break.
     std::int32_t resourceCount = 0;
-    /// Resources still to throw in the current cycle.
+
+    // Private state ------------------------------------------------------------------------------
+
+    /// The fragments strikes cut, rebuilt on every spawn from the look the deposit reveals.
+    std::vector<platform::Ref<ResourceFragmentComponent>> targetRocks;
+    /// Backs Count.
     std::int32_t count = 0;
     /// Backs IsDestroy.
     bool isDestroy = false;
-    /// Strikes taken in the current cycle.
+    /// Backs Hits.
     std::int32_t hits = 0;
     /// The deposit's local scale when it was created, which every spawn grows back to.
     platform::Vec3 baseSize{1.0f};

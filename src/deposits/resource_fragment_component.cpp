@@ -1,7 +1,8 @@
 #include "deposits/resource_fragment_component.h"
 
-#include <stdexcept>
 #include <string>
+
+#include "platform/core/scene_part.h"
 
 void ResourceFragmentComponent::CutByID(int id) {
     // Fragments have up to four segments while strikes cut up to index 3: shorter lists simply
@@ -25,7 +26,6 @@ void ResourceFragmentComponent::ShowAll(bool shown) {
 }
 
 platform::GameObject& ResourceFragmentComponent::Segment(std::size_t index) const {
-    if (platform::GameObject* segment = segments[index].Get()) return *segment;
-    throw std::logic_error("ResourceFragmentComponent on \"" + Owner().Path() + "\": segments[" +
-                           std::to_string(index) + "] is not set");
+    return platform::RequiredPart(segments[index], *this,
+                                  "segments[" + std::to_string(index) + "]");
 }

@@ -11,11 +11,21 @@
 class ResourceFragmentComponent final : public platform::Component {
     PLATFORM_CLASS(ResourceFragmentComponent, platform::Component)
 public:
-    /// The fragment's pieces in cut order: index 0 goes with the first strike. Scene data.
+    // Scene settings -----------------------------------------------------------------------------
+
+    /// The fragment's pieces in cut order: index 0 goes with the first strike.
     std::vector<platform::Ref<platform::GameObject>> segments;
     /// On the breaking strike the deposit throws its remaining resources through fragments
-    /// with this flag. Scene data.
+    /// with this flag.
     bool isRad = false;
+
+    /// Declares the settings above for the scene loader.
+    static void DeclareFields(platform::FieldList<ResourceFragmentComponent>& fields) {
+        fields.Public("segments", &ResourceFragmentComponent::segments)
+            .Public("isRad", &ResourceFragmentComponent::isRad);
+    }
+
+    // Actions ------------------------------------------------------------------------------------
 
     /// Hides segment `id`; an index outside the list changes nothing.
     void CutByID(int id);
@@ -24,15 +34,10 @@ public:
     /// Hides every segment.
     void Disable();
 
-    static void DeclareFields(platform::FieldList<ResourceFragmentComponent>& fields) {
-        fields.Public("segments", &ResourceFragmentComponent::segments)
-            .Public("isRad", &ResourceFragmentComponent::isRad);
-    }
-
 private:
     /// Switches every segment on or off.
     void ShowAll(bool shown);
-    /// Segment `index`; throws std::logic_error naming the fragment when the entry is empty.
+    /// Segment `index`; throws the scene-part error when the entry is empty.
     platform::GameObject& Segment(std::size_t index) const;
 };
 PLATFORM_REGISTER(ResourceFragmentComponent);

@@ -1,9 +1,9 @@
 #include "deposits/rock_mining_system.h"
 
-#include <stdexcept>
 #include <string_view>
 
 #include "data/player_data.h"
+#include "platform/core/scene_part.h"
 #include "platform/engine.h"
 #include "platform/graphics/animator.h"
 #include "platform/haptics/haptics.h"
@@ -11,21 +11,12 @@
 #include "player/player_component.h"
 #include "player/player_model_contoller.h"
 #include "player/player_vfx_component.h"
-#include "player/required_reference.h"
 #include "player/trigger_listener_component.h"
 
 namespace {
 
 /// The animator parameter that swings the pickaxe.
 constexpr std::string_view kMineParameter = "Mine";
-
-/// Throws std::logic_error naming `system` and the rig when `part` is missing.
-template <typename T>
-T& RigPart(T* part, const RockMiningSystem& system, const PlayerComponent& rig, const char* field) {
-    if (part) return *part;
-    throw std::logic_error("RockMiningSystem on \"" + system.Owner().Path() + "\": the rig on \"" +
-                           rig.Owner().Path() + "\" has no " + field + " set");
-}
 
 }  // namespace
 
@@ -37,7 +28,7 @@ void RockMiningSystem::OnInit() {
     Vfx();
     Model().ShowScanner();
     TriggerListenerComponent& listener =
-        RigPart(rig.InteractionTriggerListener(), *this, rig, "interactionTriggerListener");
+        platform::RequiredPart(rig.InteractionTriggerListener(), rig, "interactionTriggerListener");
     onStay_ = listener.OnStayEvent.Add([this](platform::GameObject& obj) { Mine(obj); });
     onExit_ = listener.OnExitEvent.Add([this](platform::GameObject& obj) { StopMine(obj); });
 }
@@ -75,12 +66,8 @@ void RockMiningSystem::ResetAnimations() {
 }
 
 platform::Routine RockMiningSystem::Mining() {
-    const platform::GameObject& deposit = RequiredReference(target, *this, "target");
-    const platform::Ref<ResourceComponent> resource = deposit.GetComponent<ResourceComponent>();
-    if (!resource)
-        throw std::logic_error("RockMiningSystem on \"" + Owner().Path() + "\": \"" +
-                               deposit.Path() + "\" is tagged \"" + deposit.Tag() +
-                               "\" but has no ResourceComponent");
+    const platform::Ref<ResourceComponent> resource =
+        &ResourceComponent::Of(platform::RequiredPart(target, *this, "target"), *this);
     platform::Engine& engine = GetEngine();
     for (;;) {
         if (resource->IsDestroy()) break;
@@ -95,13 +82,15 @@ platform::Routine RockMiningSystem::Mining() {
         if (!resource) break;
         game->stopScanning = true;
         Model().ShowPickAxe();
-        engine.Tweens().LookAt(Rig().Owner(), resource->Owner().Position(), kTurnSeconds,
-                               platform::kUp);
+        TurnTowards(resource->Owner());
         CharacterAnimator().SetBool(kMineParameter, true);
         co_await platform::Wait::Seconds(kWindUpSeconds);
         if (!resource) break;
         resource->Mine();
-        if (player->hapticEnabled) engine.Service<platform::Haptics>().Pulse();
+        // A run without a haptics service (a desktop without a controller's driver) strikes
+        // all the same: a failed look-up here would end the routine with scanning still barred.
+        if (player->hapticEnabled && engine.HasService<platform::Haptics>())
+            engine.Service<platform::Haptics>().Pulse();
         if (resource->Type != Source::Scripts::Components::ResourceType::Rock)
             Vfx().Cutting();
         else
@@ -112,21 +101,30 @@ platform::Routine RockMiningSystem::Mining() {
     ResetAnimations();
 }
 
+void RockMiningSystem::TurnTowards(const platform::GameObject& deposit) {
+    platform::GameObject& character = Rig().Owner();
+    // About the vertical only: a deposit whose foot lies lower or higher than the character's
+    // would otherwise tip it, and the trigger volumes beneath it, out of the upright for good.
+    platform::Vec3 point = deposit.Position();
+    point.y = character.Position().y;
+    GetEngine().Tweens().LookAt(character, point, kTurnSeconds, platform::kUp);
+}
+
 PlayerComponent& RockMiningSystem::Rig() const {
-    return RequiredReference(game->player, *this, kPublishedRig);
+    return platform::RequiredPart(game->player, *this, kPublishedRig);
 }
 
 PlayerModelContoller& RockMiningSystem::Model() const {
     const PlayerComponent& rig = Rig();
-    return RigPart(rig.Model(), *this, rig, "model");
+    return platform::RequiredPart(rig.Model(), rig, "model");
 }
 
 platform::Animator& RockMiningSystem::CharacterAnimator() const {
     const PlayerComponent& rig = Rig();
-    return RigPart(rig.CharacterAnimator(), *this, rig, "characterAnimator");
+    return platform::RequiredPart(rig.CharacterAnimator(), rig, "characterAnimator");
 }
 
 PlayerVFXComponent& RockMiningSystem::Vfx() const {
     const PlayerComponent& rig = Rig();
-    return RigPart(rig.VfxComponent(), *this, rig, "vfxComponent");
+    return platform::RequiredPart(rig.VfxComponent(), rig, "vfxComponent");
 }

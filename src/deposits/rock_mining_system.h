@@ -17,14 +17,26 @@ class PlayerVFXComponent;
 
 /// Hears the interaction volume's stay and exit reports. A deposit tagged `mineTag` that stays
 /// inside starts the routine "Mining": while the joystick rests it turns the character to the
-/// deposit, swaps the scanner for the pickaxe and strikes (0.5 s wind-up, 0.3 s follow-through)
-/// until the deposit breaks; each strike pulses the haptics when they are on and plays the
-/// character's mining or, for wood, cutting effect.
+/// deposit about the vertical, swaps the scanner for the pickaxe and strikes (0.5 s wind-up,
+/// 0.3 s follow-through) until the deposit breaks; each strike pulses the haptics when they are
+/// on and present, and plays the character's mining or, for wood, cutting effect.
 class RockMiningSystem final : public Vennor::GameSystem {
     PLATFORM_CLASS(RockMiningSystem, Vennor::GameSystem)
 public:
-    /// Tag of minable deposits: a completed scan gives deposits "Mine". Scene data.
+    // Scene settings -----------------------------------------------------------------------------
+
+    /// Tag of minable deposits: a completed scan gives deposits "Mine".
     std::string mineTag{ResourceComponent::kMineTag};
+
+    /// Declares the setting above and the private state below for the scene loader and the
+    /// development views.
+    static void DeclareFields(platform::FieldList<RockMiningSystem>& fields) {
+        fields.Public("mineTag", &RockMiningSystem::mineTag)
+            .Private("target", &RockMiningSystem::target)
+            .Private("current", &RockMiningSystem::current);
+    }
+
+    // Timing -------------------------------------------------------------------------------------
 
     /// Seconds from the start of a strike's wind-up to the blow.
     static constexpr float kWindUpSeconds = 0.5f;
@@ -37,15 +49,11 @@ public:
     /// Seconds the character takes to turn towards the deposit.
     static constexpr float kTurnSeconds = 0.25f;
 
-    /// Shows the scanner and subscribes to the rig's interaction listener, for good. Throws
-    /// std::logic_error when the rig or a part the mining uses is missing.
-    void OnInit() override;
+    // Hooks --------------------------------------------------------------------------------------
 
-    static void DeclareFields(platform::FieldList<RockMiningSystem>& fields) {
-        fields.Public("mineTag", &RockMiningSystem::mineTag)
-            .Private("target", &RockMiningSystem::target)
-            .Private("current", &RockMiningSystem::current);
-    }
+    /// Shows the scanner and subscribes to the rig's interaction listener, for good. Throws the
+    /// scene-part error when the rig or a part the mining uses is missing.
+    void OnInit() override;
 
 private:
     /// `obj` stays inside the interaction volume (once per physics step).
@@ -58,12 +66,16 @@ private:
     void ResetAnimations();
     /// Strikes `target` while the character stands still, until it breaks.
     platform::Routine Mining();
+    /// Turns the character about the vertical until it faces `deposit`.
+    void TurnTowards(const platform::GameObject& deposit);
 
-    /// The rig's parts; each throws std::logic_error naming the rig when the part is not set.
+    /// The rig's parts; each throws the scene-part error of the rig when the part is not set.
     PlayerComponent& Rig() const;
     PlayerModelContoller& Model() const;
     platform::Animator& CharacterAnimator() const;
     PlayerVFXComponent& Vfx() const;
+
+    // Private state ------------------------------------------------------------------------------
 
     /// The deposit the routine works on; set when mining starts, never cleared.
     platform::Ref<platform::GameObject> target;

@@ -13,19 +13,24 @@
 class RockScaningSystem final : public Vennor::GameSystem {
     PLATFORM_CLASS(RockScaningSystem, Vennor::GameSystem)
 public:
-    /// Tag of scannable deposits: every spawn gives deposits "Rock". Scene data.
+    // Scene settings -----------------------------------------------------------------------------
+
+    /// Tag of scannable deposits: every spawn gives deposits "Rock".
     std::string rockTag{ResourceComponent::kRockTag};
-    /// Tag the tutorial deposit is placed with. Scene data.
+    /// Tag the tutorial deposit is placed with.
     std::string tutorTag;
 
-    /// Subscribes to the enter and exit reports of the rig's scan listener, for good. Throws
-    /// std::logic_error when the rig or its listener is missing.
-    void OnInit() override;
-
+    /// Declares the settings above for the scene loader.
     static void DeclareFields(platform::FieldList<RockScaningSystem>& fields) {
         fields.Public("rockTag", &RockScaningSystem::rockTag)
             .Public("tutorTag", &RockScaningSystem::tutorTag);
     }
+
+    // Hooks --------------------------------------------------------------------------------------
+
+    /// Subscribes to the enter and exit reports of the rig's scan listener, for good. Throws the
+    /// scene-part error when the rig or its listener is missing.
+    void OnInit() override;
 
 private:
     /// `obj` entered the scanner's reach.
@@ -34,8 +39,8 @@ private:
     void StopScan(platform::GameObject& obj);
     /// The tag a scannable deposit bears now: `rockTag`, or `tutorTag` while the tutorial runs.
     const std::string& ScannableTag() const;
-    /// The deposit on `obj`; throws std::logic_error when a tagged object has none.
-    ResourceComponent& DepositOf(platform::GameObject& obj) const;
+
+    // Private state ------------------------------------------------------------------------------
 
     /// The scanner's enter and exit reports; they end with the system.
     platform::Subscription onEnter_;

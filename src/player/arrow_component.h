@@ -10,16 +10,36 @@
 class ArrowComponent final : public platform::Component {
     PLATFORM_CLASS(ArrowComponent, platform::Component)
 public:
-    /// Height of the arrow above the node it follows.
+    // Scene settings -----------------------------------------------------------------------------
+
+    /// Height of the arrow above the node it follows; SetFollowTarget and
+    /// SetFollowTargetUpgrade change it.
     float verticalOffset = 3.4f;
     /// Point only in the horizontal plane.
     bool ignoreYAxis = true;
     /// The height SetFollowTarget restores.
     float normalOffset = 3.4f;
-    /// The node the arrow points at, or none.
+
+    /// Declares the settings above and the targets below for the scene loader.
+    static void DeclareFields(platform::FieldList<ArrowComponent>& fields) {
+        fields.Public("verticalOffset", &ArrowComponent::verticalOffset)
+            .Public("ignoreYAxis", &ArrowComponent::ignoreYAxis)
+            .Public("normalOffset", &ArrowComponent::normalOffset)
+            .Public("lookAtTarget", &ArrowComponent::lookAtTarget)
+            .Public("followTarget", &ArrowComponent::followTarget);
+    }
+
+    /// Height of the arrow while it follows over the upgrade area.
+    static constexpr float kUpgradeOffset = 1.4f;
+
+    // Running state ------------------------------------------------------------------------------
+
+    /// The node the arrow points at, or none; empty until SetLookAtTarget.
     platform::Ref<platform::GameObject> lookAtTarget;
-    /// The node the arrow hovers over, or none.
+    /// The node the arrow hovers over, or none; empty until a SetFollowTarget.
     platform::Ref<platform::GameObject> followTarget;
+
+    // Actions ------------------------------------------------------------------------------------
 
     /// The follow target, or null.
     platform::GameObject* Target() const { return followTarget.Get(); }
@@ -34,16 +54,5 @@ public:
 
     /// Places and turns the arrow.
     void LateUpdate() override;
-
-    static void DeclareFields(platform::FieldList<ArrowComponent>& fields) {
-        fields.Public("verticalOffset", &ArrowComponent::verticalOffset)
-            .Public("ignoreYAxis", &ArrowComponent::ignoreYAxis)
-            .Public("normalOffset", &ArrowComponent::normalOffset)
-            .Public("lookAtTarget", &ArrowComponent::lookAtTarget)
-            .Public("followTarget", &ArrowComponent::followTarget);
-    }
-
-    /// Height of the arrow while it follows over the upgrade area.
-    static constexpr float kUpgradeOffset = 1.4f;
 };
 PLATFORM_REGISTER(ArrowComponent);

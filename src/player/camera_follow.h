@@ -14,6 +14,8 @@
 class CameraFollow final : public platform::Component {
     PLATFORM_CLASS(CameraFollow, platform::Component)
 public:
+    // Scene settings -----------------------------------------------------------------------------
+
     /// The object followed; nothing moves while it is unset or gone.
     platform::Ref<platform::GameObject> target;
     /// World offset from the target's position to this object's position.
@@ -22,18 +24,23 @@ public:
     /// offset exactly.
     float smoothing = 6.0f;
 
-    /// Puts the object on the target's offset at once (also right after a teleport).
-    void Snap();
-    /// Eases the object towards the target's offset by the frame's game time.
-    void LateUpdate() override;
-
+    /// Declares the settings above for the scene loader.
     static void DeclareFields(platform::FieldList<CameraFollow>& fields) {
         fields.Public("target", &CameraFollow::target)
             .Public("offset", &CameraFollow::offset)
             .Public("smoothing", &CameraFollow::smoothing);
     }
 
+    // Actions ------------------------------------------------------------------------------------
+
+    /// Puts the object on the target's offset at once (also right after a teleport).
+    void Snap();
+    /// Eases the object towards the target's offset by the frame's game time.
+    void LateUpdate() override;
+
 private:
+    // Private state ------------------------------------------------------------------------------
+
     /// Whether the object has been put on the offset once since it started following.
     bool placed_ = false;
 };

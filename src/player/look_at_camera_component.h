@@ -14,6 +14,8 @@ public:
     void LateUpdate() override;
 
 private:
+    // Private state ------------------------------------------------------------------------------
+
     /// The camera found last, looked up again only once it has gone.
     platform::Ref<platform::Camera> camera_;
 };

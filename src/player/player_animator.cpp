@@ -1,16 +1,11 @@
 #include "player/player_animator.h"
 
-#include <stdexcept>
-
+#include "platform/core/scene_part.h"
 #include "player/player_component.h"
-#include "player/required_reference.h"
 
 void PlayerAnimator::OnInit() {
-    PlayerComponent& rig = RequiredReference(game->player, *this, kPublishedRig);
-    animator = rig.CharacterAnimator();
-    if (!animator)
-        throw std::logic_error("PlayerAnimator on \"" + Owner().Path() + "\": the rig on \"" +
-                               rig.Owner().Path() + "\" has no CharacterAnimator set");
+    const PlayerComponent& rig = platform::RequiredPart(game->player, *this, kPublishedRig);
+    animator = &platform::RequiredPart(rig.CharacterAnimator(), rig, "characterAnimator");
 }
 
 void PlayerAnimator::OnUpdate() {

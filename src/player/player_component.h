@@ -2,6 +2,8 @@
 // systems never search the scene for them.
 #pragma once
 
+#include <string_view>
+
 #include "platform/core/component.h"
 #include "platform/core/field_types.h"
 #include "platform/core/game_object.h"
@@ -18,10 +20,17 @@ class PlayerVFXComponent;
 class ScannerComponent;
 class TriggerListenerComponent;
 
+/// How a system names the rig that PlayerLoadingSystem publishes in `GameData`, as the field of
+/// its scene-part error when the rig is missing.
+inline constexpr std::string_view kPublishedRig =
+    "game.player (published by PlayerLoadingSystem, which must initialise first)";
+
 /// The thirteen parts of the character, assigned in the scene and read-only for the game.
 class PlayerComponent final : public platform::Component {
     PLATFORM_CLASS(PlayerComponent, platform::Component)
 public:
+    // Scene settings -----------------------------------------------------------------------------
+
     /// The capsule that moves the character with collision and reports ground contact.
     platform::CharacterController* CharacterController() const { return characterController.Get(); }
     /// The switchable parts of the model: tools and costume variants.
@@ -57,6 +66,8 @@ public:
     static void DeclareFields(platform::FieldList<PlayerComponent>& fields);
 
 private:
+    // Scene settings, as stored: what the getters above hand out ---------------------------------
+
     platform::Ref<platform::CharacterController> characterController;
     platform::Ref<PlayerModelContoller> model;
     platform::Ref<PlayerVFXComponent> vfxComponent;

@@ -1,16 +1,12 @@
 #include "player/player_input.h"
 
-#include <stdexcept>
-
 #include "framework/ui/ui_manager.h"
 #include "interface/game_ui.h"
+#include "platform/core/scene_part.h"
 
 void PlayerInput::OnInit() {
-    GameUI& screen = Vennor::UIManager::GetUIScreen<GameUI>();
-    joystick = screen.Joystick();
-    if (!joystick)
-        throw std::logic_error("PlayerInput on \"" + Owner().Path() + "\": GameUI on \"" +
-                               screen.Owner().Path() + "\" has no joystick set");
+    const GameUI& screen = Vennor::UIManager::GetUIScreen<GameUI>();
+    joystick = &platform::RequiredPart(screen.Joystick(), screen, "joystick");
 }
 
 void PlayerInput::OnUpdate() {

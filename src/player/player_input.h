@@ -9,16 +9,23 @@
 class PlayerInput final : public Vennor::GameSystem {
     PLATFORM_CLASS(PlayerInput, Vennor::GameSystem)
 public:
-    /// Takes the joystick of the game screen; throws std::logic_error when the screen has none.
-    void OnInit() override;
-    /// Stores this frame's steering direction.
-    void OnUpdate() override;
-
+    /// Declares the private state below for the development views; the system has no scene
+    /// settings.
     static void DeclareFields(platform::FieldList<PlayerInput>& fields) {
         fields.Private("joystick", &PlayerInput::joystick);
     }
 
+    // Hooks --------------------------------------------------------------------------------------
+
+    /// Takes the joystick of the game screen; throws the scene-part error when the screen has
+    /// none.
+    void OnInit() override;
+    /// Stores this frame's steering direction.
+    void OnUpdate() override;
+
 private:
+    // Private state ------------------------------------------------------------------------------
+
     /// The game screen's on-screen joystick.
     platform::Ref<platform::Joystick> joystick;
 };

@@ -4,6 +4,7 @@
 
 #include "framework/bootstrap.h"
 #include "platform/analytics/analytics.h"
+#include "platform/core/scene_part.h"
 #include "platform/engine.h"
 #include "platform/scene/scene.h"
 #include "player/player_component.h"
@@ -13,13 +14,12 @@ void PlayerLoadingSystem::OnInit() {
     // nothing to set up for it here.
     platform::GameObject* character = GetEngine().GetScene().FindWithTag(playerTag);
     if (!character)
-        throw std::runtime_error("PlayerLoadingSystem on \"" + Owner().Path() +
-                                 "\": no active object is tagged \"" + playerTag + "\"");
+        throw std::logic_error(platform::DescribePart(*this) + ": no active object is tagged \"" +
+                               playerTag + "\"");
     PlayerComponent* rig = character->GetComponent<PlayerComponent>();
     if (!rig)
-        throw std::runtime_error("PlayerLoadingSystem on \"" + Owner().Path() + "\": \"" +
-                                 character->Path() + "\", tagged \"" + playerTag +
-                                 "\", has no PlayerComponent");
+        throw std::logic_error(platform::DescribePart(*this) + ": \"" + character->Path() +
+                               "\", tagged \"" + playerTag + "\", has no PlayerComponent");
     game->player = rig;
     Invoke("Init", kInitDelay, [this] { Init(); });
 }

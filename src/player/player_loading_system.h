@@ -11,19 +11,24 @@
 class PlayerLoadingSystem final : public Vennor::GameSystem {
     PLATFORM_CLASS(PlayerLoadingSystem, Vennor::GameSystem)
 public:
+    // Scene settings -----------------------------------------------------------------------------
+
     /// The tag of the character's object.
     std::string playerTag = "Player";
 
-    /// Publishes the rig of the object tagged `playerTag` and schedules Init 0.1 s later.
-    /// Throws std::runtime_error when no active object bears the tag or it has no rig.
-    void OnInit() override;
-
+    /// Declares the setting above for the scene loader.
     static void DeclareFields(platform::FieldList<PlayerLoadingSystem>& fields) {
         fields.Public("playerTag", &PlayerLoadingSystem::playerTag);
     }
 
     /// Seconds from OnInit to Init: long enough for the game screen to have wired its listeners.
     static constexpr float kInitDelay = 0.1f;
+
+    // Hooks --------------------------------------------------------------------------------------
+
+    /// Publishes the rig of the object tagged `playerTag` and schedules Init 0.1 s later.
+    /// Throws the scene-part error when no active object bears the tag or it has no rig.
+    void OnInit() override;
 
 private:
     /// Re-sends the money, empties the backpack counter and handles the very first launch.

@@ -1,10 +1,9 @@
 #include "player/player_model_contoller.h"
 
 #include <cmath>
-#include <stdexcept>
 #include <string>
 
-#include "player/required_reference.h"
+#include "platform/core/scene_part.h"
 
 std::size_t PlayerModelContoller::CostumeVariant(std::int32_t max, std::int32_t current,
                                                  std::size_t variants) {
@@ -18,41 +17,38 @@ std::size_t PlayerModelContoller::CostumeVariant(std::int32_t max, std::int32_t 
 }
 
 void PlayerModelContoller::SetCostumeLevel(std::int32_t max, std::int32_t current) {
-    if (levelMasks.empty())
-        throw std::logic_error("PlayerModelContoller on \"" + Owner().Path() +
-                               "\": levelMasks holds no costume variant");
+    platform::RequireSetting(*this, !levelMasks.empty(), "levelMasks", "holds no costume variant");
     const std::size_t index = CostumeVariant(max, current, levelMasks.size());
     // Every entry is checked before any is switched, so a gap leaves the costume as it was.
     for (std::size_t i = 0; i < levelMasks.size(); ++i)
-        if (!levelMasks[i])
-            RequiredReference(levelMasks[i], *this, "levelMasks[" + std::to_string(i) + "]");
+        platform::RequiredPart(levelMasks[i], *this, "levelMasks[" + std::to_string(i) + "]");
     for (const auto& mask : levelMasks) mask->SetActive(false);
     levelMasks[index]->SetActive(true);
 }
 
 void PlayerModelContoller::ShowPickAxe() {
     // Both tools are looked up first, so a missing one leaves the other as it was.
-    platform::GameObject& scannerNode = RequiredReference(scanner, *this, "scanner");
-    RequiredReference(pickaxe, *this, "pickaxe").SetActive(true);
+    platform::GameObject& scannerNode = platform::RequiredPart(scanner, *this, "scanner");
+    platform::RequiredPart(pickaxe, *this, "pickaxe").SetActive(true);
     scannerNode.SetActive(false);
 }
 
 void PlayerModelContoller::ShowScanner() {
-    platform::GameObject& pickaxeNode = RequiredReference(pickaxe, *this, "pickaxe");
-    RequiredReference(scanner, *this, "scanner").SetActive(true);
+    platform::GameObject& pickaxeNode = platform::RequiredPart(pickaxe, *this, "pickaxe");
+    platform::RequiredPart(scanner, *this, "scanner").SetActive(true);
     pickaxeNode.SetActive(false);
 }
 
 void PlayerModelContoller::HidePickAxe() {
-    RequiredReference(pickaxe, *this, "pickaxe").SetActive(false);
+    platform::RequiredPart(pickaxe, *this, "pickaxe").SetActive(false);
 }
 
 void PlayerModelContoller::HideScanner() {
-    RequiredReference(scanner, *this, "scanner").SetActive(false);
+    platform::RequiredPart(scanner, *this, "scanner").SetActive(false);
 }
 
 void PlayerModelContoller::HideAll() {
-    platform::GameObject& scannerNode = RequiredReference(scanner, *this, "scanner");
-    RequiredReference(pickaxe, *this, "pickaxe").SetActive(false);
+    platform::GameObject& scannerNode = platform::RequiredPart(scanner, *this, "scanner");
+    platform::RequiredPart(pickaxe, *this, "pickaxe").SetActive(false);
     scannerNode.SetActive(false);
 }

@@ -1,20 +1,17 @@
 #include "player/player_movement.h"
 
 #include <algorithm>
-#include <stdexcept>
 
+#include "platform/core/scene_part.h"
 #include "platform/engine.h"
 #include "player/player_component.h"
-#include "player/required_reference.h"
 
 void PlayerMovement::OnInit() {
     // Copied once: later changes of the run's speed do not reach a running character.
     playerSpeed = game->playerSpeed;
-    PlayerComponent& rig = RequiredReference(game->player, *this, kPublishedRig);
-    playerController = rig.CharacterController();
-    if (!playerController)
-        throw std::logic_error("PlayerMovement on \"" + Owner().Path() + "\": the rig on \"" +
-                               rig.Owner().Path() + "\" has no CharacterController set");
+    const PlayerComponent& rig = platform::RequiredPart(game->player, *this, kPublishedRig);
+    playerController =
+        &platform::RequiredPart(rig.CharacterController(), rig, "characterController");
     playerTransform = &playerController->Owner();
 }
 

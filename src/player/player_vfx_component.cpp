@@ -1,9 +1,9 @@
 #include "player/player_vfx_component.h"
 
 #include "platform/core/game_object.h"
+#include "platform/core/scene_part.h"
 #include "platform/engine.h"
 #include "platform/tween/tween_engine.h"
-#include "player/required_reference.h"
 
 namespace {
 /// Name of the pulsing routines, so MaxStorage(false) stops all of them at once.
@@ -23,22 +23,22 @@ platform::Routine PlayerVFXComponent::Init() {
 }
 
 void PlayerVFXComponent::Mining() {
-    if (!block) RequiredReference(mining, *this, "mining").Play();
+    if (!block) platform::RequiredPart(mining, *this, "mining").Play();
 }
 
 void PlayerVFXComponent::Cutting() {
-    if (!block) RequiredReference(cutting, *this, "cutting").Play();
+    if (!block) platform::RequiredPart(cutting, *this, "cutting").Play();
 }
 
 void PlayerVFXComponent::Upgrade() {
     if (block)
-        RequiredReference(stars, *this, "stars").Stop();
+        platform::RequiredPart(stars, *this, "stars").Stop();
     else
-        RequiredReference(upgrade, *this, "upgrade").Play();
+        platform::RequiredPart(upgrade, *this, "upgrade").Play();
 }
 
 void PlayerVFXComponent::MaxStorage(bool value) {
-    platform::Image& indicator = RequiredReference(bagIsFull, *this, "bagIsFull");
+    platform::Image& indicator = platform::RequiredPart(bagIsFull, *this, "bagIsFull");
     if (value) {
         StartRoutine(kPulseRoutine, Pulse());
         return;
@@ -51,10 +51,11 @@ void PlayerVFXComponent::MaxStorage(bool value) {
 
 platform::Routine PlayerVFXComponent::Pulse() {
     platform::TweenEngine& tweens = GetEngine().Tweens();
-    tweens.Fade(RequiredReference(bagIsFull, *this, "bagIsFull"), 1.0f, 1.0f);
+    tweens.Fade(platform::RequiredPart(bagIsFull, *this, "bagIsFull"), 1.0f, 1.0f);
     for (;;) {
         // Read again each cycle: the indicator lives on another object and may go first.
-        platform::GameObject& rectangle = RequiredReference(bagIsFull, *this, "bagIsFull").Owner();
+        platform::GameObject& rectangle =
+            platform::RequiredPart(bagIsFull, *this, "bagIsFull").Owner();
         tweens.Sequence(*this)
             .Append(tweens.Scale(rectangle, 1.15f, 1.0f))
             .Append(tweens.Scale(rectangle, 0.85f, 1.0f));

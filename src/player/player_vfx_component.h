@@ -13,6 +13,8 @@
 class PlayerVFXComponent : public platform::Component {
     PLATFORM_CLASS(PlayerVFXComponent, platform::Component)
 public:
+    // Scene settings -----------------------------------------------------------------------------
+
     /// Played on each pickaxe strike at a rock.
     platform::Ref<platform::ParticleEffect> mining;
     /// Played on each strike at wood.
@@ -23,8 +25,23 @@ public:
     platform::Ref<platform::ParticleEffect> stars;
     /// The full-bag indicator: its alpha fades, its object's scale pulses.
     platform::Ref<platform::Image> bagIsFull;
+
+    /// Declares the settings above and the block below for the scene loader.
+    static void DeclareFields(platform::FieldList<PlayerVFXComponent>& fields) {
+        fields.Public("mining", &PlayerVFXComponent::mining)
+            .Public("cutting", &PlayerVFXComponent::cutting)
+            .Public("upgrade", &PlayerVFXComponent::upgrade)
+            .Public("stars", &PlayerVFXComponent::stars)
+            .Public("bagIsFull", &PlayerVFXComponent::bagIsFull)
+            .Public("block", &PlayerVFXComponent::block);
+    }
+
+    // Running state ------------------------------------------------------------------------------
+
     /// Effects are blocked; true during the first real second after creation.
     bool block = false;
+
+    // Actions ------------------------------------------------------------------------------------
 
     /// Unless blocked, plays the mining effect.
     void Mining();
@@ -39,15 +56,6 @@ public:
 
     /// Blocks the effects and starts the routine that lifts the block.
     void Awake() override;
-
-    static void DeclareFields(platform::FieldList<PlayerVFXComponent>& fields) {
-        fields.Public("mining", &PlayerVFXComponent::mining)
-            .Public("cutting", &PlayerVFXComponent::cutting)
-            .Public("upgrade", &PlayerVFXComponent::upgrade)
-            .Public("stars", &PlayerVFXComponent::stars)
-            .Public("bagIsFull", &PlayerVFXComponent::bagIsFull)
-            .Public("block", &PlayerVFXComponent::block);
-    }
 
 private:
     /// Waits one second of real time, then lifts the block.

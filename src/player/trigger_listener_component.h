@@ -12,12 +12,16 @@ class TriggerListenerComponent final : public platform::Component,
                                        public platform::ContactReceiver {
     PLATFORM_CLASS(TriggerListenerComponent, platform::Component)
 public:
+    // Notifications ------------------------------------------------------------------------------
+
     /// Another collider started to overlap the volume; carries the object owning that collider.
     platform::Event<platform::GameObject&> OnEnterEvent;
     /// Another collider stopped overlapping the volume.
     platform::Event<platform::GameObject&> OnExitEvent;
     /// Another collider still overlaps the volume; raised once per physics step for each.
     platform::Event<platform::GameObject&> OnStayEvent;
+
+    // Reports ------------------------------------------------------------------------------------
 
     /// Re-raised as OnEnterEvent.
     void OnTriggerEnter(platform::GameObject& other) override { OnEnterEvent.Raise(other); }

@@ -3,6 +3,7 @@
 // tests raise by hand, deposits built in code and a loose-resource template.
 #pragma once
 
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,7 +38,7 @@ V& Field(platform::Object& owner, std::string_view name) {
     return Vennor::ReflectionExtensions::FetchField<V>(owner, name);
 }
 
-/// The fragment list `name` of `deposit`.
+/// The fragment list `name` of `deposit`, as a scene file would set it.
 inline std::vector<platform::Ref<ResourceFragmentComponent>>& Fragments(ResourceComponent& deposit,
                                                                         std::string_view name) {
     return Field<std::vector<platform::Ref<ResourceFragmentComponent>>>(deposit, name);
@@ -68,6 +69,15 @@ struct DepositSettings {
     std::vector<FragmentSettings> radiationRocks{{4, true}, {3, false}};
     /// Whether the placed object is active (the tutorial deposit waits inactive).
     bool active = true;
+};
+
+/// The parts a deposit built in code was given, as the test that built it holds them.
+struct DepositParts {
+    platform::CapsuleCollider* collider = nullptr;
+    platform::ParticleEffect* vfx = nullptr;
+    platform::GameObject* decal = nullptr;
+    std::vector<ResourceFragmentComponent*> simpleRocks;
+    std::vector<ResourceFragmentComponent*> radiationRocks;
 };
 
 class DepositFixture : public framework_test::FrameworkFixture {
@@ -140,21 +150,23 @@ protected:
         Field<platform::Ref<platform::ParticleEffect>>(deposit, "vfx") = &effect;
         Field<platform::Ref<platform::GameObject>>(deposit, "decal") = &decal;
         Field<platform::Template*>(deposit, "radiationFragment") = &ore;
-        Fragments(deposit, "simpleRocks") = AddFragments(object, "Simple", settings.simpleRocks);
-        Fragments(deposit, "radiationRocks") =
-            AddFragments(object, "Radiation", settings.radiationRocks);
+        DepositParts& parts = parts_[&deposit];
+        parts = {&capsule, &effect, &decal, AddFragments(object, "Simple", settings.simpleRocks),
+                 AddFragments(object, "Radiation", settings.radiationRocks)};
+        Fragments(deposit, "simpleRocks")
+            .assign(parts.simpleRocks.begin(), parts.simpleRocks.end());
+        Fragments(deposit, "radiationRocks")
+            .assign(parts.radiationRocks.begin(), parts.radiationRocks.end());
         return deposit;
+    }
+
+    /// The parts AddDeposit gave `deposit`.
+    const DepositParts& Parts(const ResourceComponent& deposit) const {
+        return parts_.at(&deposit);
     }
 
     Vennor::GameData& Game() { return *Boot().GameData(); }
     Vennor::PlayerData& Player() { return *Boot().PlayerData(); }
-
-    static std::int32_t Hits(ResourceComponent& deposit) {
-        return Field<std::int32_t>(deposit, "hits");
-    }
-    static std::int32_t Count(ResourceComponent& deposit) {
-        return Field<std::int32_t>(deposit, "count");
-    }
 
     /// Loose resources in the scene.
     std::size_t Thrown() { return GetScene().FindAll<Resource>().size(); }
@@ -177,11 +189,13 @@ protected:
     }
 
 private:
-    std::vector<platform::Ref<ResourceFragmentComponent>> AddFragments(
+    std::map<const ResourceComponent*, DepositParts> parts_;
+
+    std::vector<ResourceFragmentComponent*> AddFragments(
         platform::GameObject& deposit, const char* group,
         const std::vector<FragmentSettings>& specs) {
         platform::GameObject& holder = deposit.CreateChild(group);
-        std::vector<platform::Ref<ResourceFragmentComponent>> result;
+        std::vector<ResourceFragmentComponent*> result;
         for (std::size_t i = 0; i < specs.size(); ++i) {
             platform::GameObject& object = holder.CreateChild("Fragment" + std::to_string(i));
             auto& fragment = object.AddComponent<ResourceFragmentComponent>();

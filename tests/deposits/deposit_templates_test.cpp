@@ -155,7 +155,7 @@ TEST_F(DepositInTheWorld, StandingBesideARadioactiveDepositScansMinesAndMinesItA
     character->Position(Vec3(3.4f, 1.02f, 0.0f));  // within scanning reach, not interaction reach
     StepSeconds(1.1);
     EXPECT_EQ(deposit->Owner().Tag(), "Mine");
-    EXPECT_EQ(Hits(*deposit), 0);
+    EXPECT_EQ(deposit->Hits(), 0);
 
     character->Position(Vec3(4.5f, 1.02f, 0.0f));
     StepSeconds(2.5);
@@ -180,7 +180,7 @@ TEST_F(DepositInTheWorld, PlainDepositThrowsEverythingOnItsBreakingStrike) {
     StepSeconds(1.1);
     ASSERT_EQ(deposit->Owner().Tag(), "Mine");
     StepSeconds(1.55);  // mining began on the physics step after the scan: two strikes so far
-    EXPECT_EQ(Hits(*deposit), 2);
+    EXPECT_EQ(deposit->Hits(), 2);
     EXPECT_EQ(Thrown(), 0u);
     StepSeconds(0.6);
     EXPECT_TRUE(deposit->IsDestroy());

@@ -25,11 +25,7 @@ protected:
         BuildGame([&](platform::Scene& scene) { deposit = &AddDeposit(scene, settings); });
     }
 
-    std::vector<ResourceFragmentComponent*> Look(std::string_view list) {
-        std::vector<ResourceFragmentComponent*> result;
-        for (const auto& fragment : Fragments(*deposit, list)) result.push_back(fragment.Get());
-        return result;
-    }
+    const DepositParts& Built() const { return Parts(*deposit); }
     static std::vector<bool> Shown(const ResourceFragmentComponent& fragment) {
         std::vector<bool> result;
         for (const auto& segment : fragment.segments) result.push_back(segment->ActiveSelf());
@@ -66,8 +62,8 @@ TEST_P(DepositThrows, EachStrikeThrowsItsShareAndTheThirdBreaks) {
         EXPECT_EQ(Strike(*deposit), c.perStrike[strike]) << "strike " << strike + 1;
     }
     EXPECT_TRUE(deposit->IsDestroy());
-    EXPECT_EQ(Hits(*deposit), 3);
-    EXPECT_EQ(Count(*deposit), c.resourceCount - static_cast<std::int32_t>(Thrown()));
+    EXPECT_EQ(deposit->Hits(), 3);
+    EXPECT_EQ(deposit->Count(), c.resourceCount - static_cast<std::int32_t>(Thrown()));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -114,7 +110,7 @@ TEST_F(ResourceComponentTest, StrikesCutSegmentsInOrderAndIgnoreCutsPastTheList)
     DepositSettings settings;
     settings.radiationRocks = {{4, true}, {2, false}};
     BuildWith(settings);
-    const auto look = Look("radiationRocks");
+    const auto look = Built().radiationRocks;
 
     deposit->Mine();
     EXPECT_EQ(Shown(*look[0]), (std::vector<bool>{false, true, true, true}));
@@ -131,7 +127,7 @@ TEST_F(ResourceComponentTest, FragmentCutsOnlyIndicesInsideItsList) {
     DepositSettings settings;
     settings.radiationRocks = {{2, false}};
     BuildWith(settings);
-    ResourceFragmentComponent& fragment = *Look("radiationRocks")[0];
+    ResourceFragmentComponent& fragment = *Built().radiationRocks[0];
     for (int id : {-1, 2, 3, 7}) fragment.CutByID(id);
     EXPECT_EQ(Shown(fragment), (std::vector<bool>{true, true}));
     fragment.CutByID(1);
@@ -158,17 +154,17 @@ TEST_F(ResourceComponentTest, BreakSinksShrinksAndSwitchesTheDepositOff) {
     DepositSettings settings;
     settings.position = Vec3(3.0f, 0.5f, 0.0f);
     BuildWith(settings);
-    auto& collider = *Field<platform::Ref<platform::CapsuleCollider>>(*deposit, "collider");
-    auto& effect = *Field<platform::Ref<platform::ParticleEffect>>(*deposit, "vfx");
+    const platform::CapsuleCollider& collider = *Built().collider;
+    const platform::ParticleEffect& effect = *Built().vfx;
     EXPECT_TRUE(effect.IsPlaying());
     for (int strike = 0; strike < 3; ++strike) deposit->Mine();
 
     EXPECT_TRUE(deposit->IsDestroy());
     EXPECT_FALSE(collider.Enabled());
     EXPECT_FALSE(effect.IsPlaying());
-    for (const char* list : {"simpleRocks", "radiationRocks"})
-        for (ResourceFragmentComponent* fragment : Look(list))
-            for (bool shown : Shown(*fragment)) EXPECT_FALSE(shown) << list;
+    for (const auto* look : {&Built().simpleRocks, &Built().radiationRocks})
+        for (ResourceFragmentComponent* fragment : *look)
+            for (bool shown : Shown(*fragment)) EXPECT_FALSE(shown) << fragment->Owner().Path();
     StepSeconds(2.05);
     EXPECT_NEAR(deposit->Owner().Position().y, -0.2f, 1e-4f);
     EXPECT_NEAR(deposit->Owner().LocalScale().x, 0.0f, 1e-4f);
@@ -205,22 +201,22 @@ TEST_P(DepositReforms, ThirtySecondsAfterTheBreakEverythingIsReset) {
     EXPECT_TRUE(deposit->IsDestroy()) << "not yet re-formed";
     StepSeconds(0.2);
     EXPECT_FALSE(deposit->IsDestroy());
-    EXPECT_EQ(Hits(*deposit), 0);
-    EXPECT_EQ(Count(*deposit), 6);
+    EXPECT_EQ(deposit->Hits(), 0);
+    EXPECT_EQ(deposit->Count(), 6);
     EXPECT_EQ(deposit->Owner().Tag(), "Rock");
-    EXPECT_TRUE(Field<platform::Ref<platform::CapsuleCollider>>(*deposit, "collider")->Enabled());
-    EXPECT_TRUE(Field<platform::Ref<platform::ParticleEffect>>(*deposit, "vfx")->IsPlaying());
-    for (ResourceFragmentComponent* fragment : Look("simpleRocks")) {
+    EXPECT_TRUE(Built().collider->Enabled());
+    EXPECT_TRUE(Built().vfx->IsPlaying());
+    for (ResourceFragmentComponent* fragment : Built().simpleRocks) {
         EXPECT_TRUE(fragment->Owner().ActiveSelf()) << "the plain look is shown";
         for (bool shown : Shown(*fragment)) EXPECT_TRUE(shown);
     }
-    for (ResourceFragmentComponent* fragment : Look("radiationRocks")) {
+    for (ResourceFragmentComponent* fragment : Built().radiationRocks) {
         EXPECT_FALSE(fragment->Owner().ActiveSelf()) << "the radiation look is hidden";
         for (bool shown : Shown(*fragment)) EXPECT_TRUE(shown);
     }
     StepSeconds(2.05);
     EXPECT_NEAR(deposit->Owner().LocalScale().x, 2.0f, 1e-4f) << "grown back to its placed size";
-    for (ResourceFragmentComponent* fragment : Look("simpleRocks"))
+    for (ResourceFragmentComponent* fragment : Built().simpleRocks)
         EXPECT_NEAR(fragment->Owner().LocalScale().x, 1.0f, 1e-4f);
     EXPECT_NEAR(deposit->Owner().Position().y, c.heightAfter, 1e-4f);
 
@@ -243,7 +239,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, DepositReforms,
 TEST_F(ResourceComponentTest, ScanOfOneSecondRevealsTheRadioactiveLook) {
     DepositSettings settings;
     BuildWith(settings);
-    GameObject& decal = *Field<platform::Ref<GameObject>>(*deposit, "decal");
+    const GameObject& decal = *Built().decal;
     int scans = 0;
     Keep(deposit->OnResourceScan.Add([&] { ++scans; }));
 
@@ -261,9 +257,9 @@ TEST_F(ResourceComponentTest, ScanOfOneSecondRevealsTheRadioactiveLook) {
     EXPECT_FALSE(decal.ActiveSelf());
     EXPECT_NEAR(decal.LocalPosition().y, 0.1f, 1e-3f) << "second move to decalMove.y";
     StepSeconds(0.3);
-    for (ResourceFragmentComponent* fragment : Look("simpleRocks"))
+    for (ResourceFragmentComponent* fragment : Built().simpleRocks)
         EXPECT_NEAR(fragment->Owner().LocalScale().x, 0.0f, 1e-4f);
-    for (ResourceFragmentComponent* fragment : Look("radiationRocks")) {
+    for (ResourceFragmentComponent* fragment : Built().radiationRocks) {
         EXPECT_TRUE(fragment->Owner().ActiveSelf());
         EXPECT_NEAR(fragment->Owner().LocalScale().x, 1.0f, 1e-4f);
     }
@@ -276,12 +272,12 @@ TEST_F(ResourceComponentTest, PlainDepositKeepsItsLookWhenScanned) {
     deposit->Check(true);
     StepSeconds(1.4);
     EXPECT_EQ(deposit->Owner().Tag(), "Mine");
-    for (ResourceFragmentComponent* fragment : Look("simpleRocks")) {
+    for (ResourceFragmentComponent* fragment : Built().simpleRocks) {
         EXPECT_TRUE(fragment->Owner().ActiveSelf());
         EXPECT_NEAR(fragment->Owner().LocalScale().x, 1.0f, 1e-4f)
             << "the grow tween is started last";
     }
-    for (ResourceFragmentComponent* fragment : Look("radiationRocks"))
+    for (ResourceFragmentComponent* fragment : Built().radiationRocks)
         EXPECT_FALSE(fragment->Owner().ActiveSelf());
 }
 
@@ -301,7 +297,7 @@ TEST_P(ScanAbort, FrozenMovementAtTheSecondMoveLeavesTheScanIncomplete) {
     const AbortCase& c = GetParam();
     DepositSettings settings;
     BuildWith(settings);
-    GameObject& decal = *Field<platform::Ref<GameObject>>(*deposit, "decal");
+    const GameObject& decal = *Built().decal;
     int scans = 0;
     Keep(deposit->OnResourceScan.Add([&] { ++scans; }));
     deposit->Check(true);
@@ -397,11 +393,12 @@ TEST_F(ResourceComponentTest, TutorialDepositSpawnsWhenFirstActivated) {
     settings.active = false;
     settings.scale = Vec3(1.5f);
     BuildWith(settings);
-    EXPECT_EQ(Count(*deposit), 0) << "no creation step while inactive";
+    EXPECT_EQ(deposit->Count(), 0) << "no creation step while inactive";
     deposit->Owner().SetActive(true);
-    EXPECT_EQ(Count(*deposit), 10);
-    EXPECT_EQ(Field<Vec3>(*deposit, "baseSize"), Vec3(1.5f));
+    EXPECT_EQ(deposit->Count(), 10);
     EXPECT_EQ(deposit->Owner().Tag(), "Tutorial");
+    StepSeconds(1.05);
+    EXPECT_EQ(deposit->Owner().LocalScale(), Vec3(1.5f)) << "grown to the size it was placed with";
 }
 
 // Faults of the scene data ----------------------------------------------------------------------
@@ -411,7 +408,7 @@ struct FaultCase {
     /// Strikes the deposit takes before the faulty one.
     int strikesBefore;
     /// Breaks the deposit's scene data.
-    void (*spoil)(ResourceComponent& deposit, platform::Template& bare);
+    void (*spoil)(ResourceComponent& deposit, const DepositParts& parts, platform::Template& bare);
     const char* message;
 };
 void PrintTo(const FaultCase& c, std::ostream* out) {
@@ -432,51 +429,50 @@ TEST_P(FaultyDeposit, StrikeNamesTheFaultAndChangesNothing) {
     BuildWith(settings);
     for (int strike = 0; strike < c.strikesBefore; ++strike) deposit->Mine();
     const std::size_t thrown = Thrown();
-    const std::vector<bool> shown = Shown(*Look("radiationRocks")[0]);
-    c.spoil(*deposit, bare);
+    const std::vector<bool> shown = Shown(*Built().radiationRocks[0]);
+    c.spoil(*deposit, Built(), bare);
     try {
         deposit->Mine();
         FAIL() << "the strike must fail";
     } catch (const std::logic_error& error) {
         EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
     }
-    EXPECT_EQ(Hits(*deposit), c.strikesBefore);
+    EXPECT_EQ(deposit->Hits(), c.strikesBefore);
     EXPECT_EQ(Thrown(), thrown);
-    EXPECT_EQ(Count(*deposit), 9 - static_cast<std::int32_t>(thrown));
-    EXPECT_EQ(Shown(*Look("radiationRocks")[0]), shown);
+    EXPECT_EQ(deposit->Count(), 9 - static_cast<std::int32_t>(thrown));
+    EXPECT_EQ(Shown(*Built().radiationRocks[0]), shown);
     EXPECT_FALSE(deposit->IsDestroy());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FaultyDeposit,
-    ::testing::Values(FaultCase{"EmptyStruckFragment", 0,
-                                [](ResourceComponent& deposit, platform::Template&) {
-                                    Fragments(deposit, "targetRocks")[1] = nullptr;
-                                },
-                                "ResourceComponent on \"Deposit\": targetRocks[1] is not set"},
-                      FaultCase{"NoTemplate", 0,
-                                [](ResourceComponent& deposit, platform::Template&) {
-                                    Field<platform::Template*>(deposit, "radiationFragment") =
-                                        nullptr;
-                                },
-                                "ResourceComponent on \"Deposit\": radiationFragment is not set"},
-                      FaultCase{"TemplateWithoutResource", 1,
-                                [](ResourceComponent& deposit, platform::Template& bare) {
-                                    Field<platform::Template*>(deposit, "radiationFragment") =
-                                        &bare;
-                                },
-                                "radiationFragment \"Bare\" has no Resource"},
-                      FaultCase{"BreakWithoutCollider", 2,
-                                [](ResourceComponent& deposit, platform::Template&) {
-                                    Field<platform::Ref<platform::CapsuleCollider>>(
-                                        deposit, "collider") = nullptr;
-                                },
-                                "ResourceComponent on \"Deposit\": collider is not set"},
-                      FaultCase{"BreakWithEmptyPlainFragment", 2,
-                                [](ResourceComponent& deposit, platform::Template&) {
-                                    Fragments(deposit, "simpleRocks")[0] = nullptr;
-                                },
-                                "ResourceComponent on \"Deposit\": simpleRocks[0] is not set"}),
+    ::testing::Values(
+        FaultCase{"RemovedStruckFragment", 0,
+                  [](ResourceComponent&, const DepositParts& parts, platform::Template&) {
+                      platform::Engine::Current().Destroy(parts.radiationRocks[1]->Owner());
+                  },
+                  "ResourceComponent on \"Deposit\": targetRocks[1] is not set"},
+        FaultCase{"NoTemplate", 0,
+                  [](ResourceComponent& deposit, const DepositParts&, platform::Template&) {
+                      Field<platform::Template*>(deposit, "radiationFragment") = nullptr;
+                  },
+                  "ResourceComponent on \"Deposit\": radiationFragment is not set"},
+        FaultCase{"TemplateWithoutResource", 1,
+                  [](ResourceComponent& deposit, const DepositParts&, platform::Template& bare) {
+                      Field<platform::Template*>(deposit, "radiationFragment") = &bare;
+                  },
+                  "radiationFragment \"Bare\" has no Resource"},
+        FaultCase{"BreakWithoutCollider", 2,
+                  [](ResourceComponent& deposit, const DepositParts&, platform::Template&) {
+                      Field<platform::Ref<platform::CapsuleCollider>>(deposit, "collider") =
+                          nullptr;
+                  },
+                  "ResourceComponent on \"Deposit\": collider is not set"},
+        FaultCase{"BreakWithEmptyPlainFragment", 2,
+                  [](ResourceComponent& deposit, const DepositParts&, platform::Template&) {
+                      Fragments(deposit, "simpleRocks")[0] = nullptr;
+                  },
+                  "ResourceComponent on \"Deposit\": simpleRocks[0] is not set"}),
     [](const auto& testCase) { return std::string(testCase.param.label); });
 
 }  // namespace

@@ -35,9 +35,9 @@ protected:
         std::vector<double> times;
         const double start = engine.GetTime().time;
         while (engine.GetTime().time - start < seconds) {
-            const std::int32_t before = Hits(*deposit);
+            const std::int32_t before = deposit->Hits();
             StepWithStay(kFrame, deposit->Owner());
-            if (Hits(*deposit) != before) times.push_back(engine.GetTime().time - start);
+            if (deposit->Hits() != before) times.push_back(engine.GetTime().time - start);
         }
         return times;
     }
@@ -77,7 +77,54 @@ TEST_F(RockMiningSystemTest, StandingStillBreaksTheDepositWithStrikesAtHalfOneTh
     EXPECT_TRUE(ScannerShown());
     EXPECT_FALSE(Game().stopScanning);
     StepWithStay(1.0, deposit->Owner());
-    EXPECT_EQ(Hits(*deposit), 3) << "a broken deposit is not struck again";
+    EXPECT_EQ(deposit->Hits(), 3) << "a broken deposit is not struck again";
+}
+
+struct TurnCase {
+    const char* label;
+    /// Where the deposit stands; the character is at the origin, facing +Z.
+    Vec3 depositAt;
+    /// The character's forward axis after the turn.
+    Vec3 facing;
+};
+void PrintTo(const TurnCase& c, std::ostream* out) {
+    *out << c.label;
+}
+
+class MiningTurn : public RockMiningSystemTest, public ::testing::WithParamInterface<TurnCase> {};
+
+TEST_P(MiningTurn, CharacterTurnsToTheDepositAboutTheVerticalOnly) {
+    DepositSettings settings;
+    settings.position = GetParam().depositAt;
+    BuildWith(settings);
+    StepWithStay(2.5, deposit->Owner());
+    ASSERT_TRUE(deposit->IsDestroy());
+    const platform::Quat facing = character->Rotation();
+    EXPECT_NEAR(glm::dot(facing * platform::kUp, platform::kUp), 1.0f, 1e-4f)
+        << "the character and its volumes stay upright";
+    EXPECT_NEAR(glm::dot(character->Forward(), GetParam().facing), 1.0f, 1e-4f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MiningTurn,
+    ::testing::Values(TurnCase{"FootBelow", Vec3(3.0f, -1.5f, 0.0f), Vec3(1.0f, 0.0f, 0.0f)},
+                      TurnCase{"FootAbove", Vec3(0.0f, 1.2f, -2.0f), Vec3(0.0f, 0.0f, -1.0f)},
+                      // Nothing to turn towards in the horizontal plane: the facing stays.
+                      TurnCase{"RightBelow", Vec3(0.0f, -1.5f, 0.0f), Vec3(0.0f, 0.0f, 1.0f)}),
+    [](const auto& testCase) { return std::string(testCase.param.label); });
+
+TEST_F(RockMiningSystemTest, MiningWithoutHapticsStrikesAndGivesTheScannerBack) {
+    BuildWith();
+    engine.Provide<platform::Haptics>(nullptr);
+    Player().hapticEnabled = true;
+    const std::vector<double> times = StrikeTimes(2.4);
+    ASSERT_EQ(times.size(), 3u);
+    ExpectAbout(times[0], 0.5);
+    ExpectAbout(times[2], 2.1);
+    EXPECT_TRUE(deposit->IsDestroy());
+    EXPECT_FALSE(Striking());
+    EXPECT_TRUE(ScannerShown());
+    EXPECT_FALSE(Game().stopScanning) << "scanning is allowed again";
 }
 
 struct HapticCase {
@@ -98,7 +145,7 @@ TEST_P(MiningHaptics, EveryStrikePulsesWhenVibrationIsOn) {
     StepWithStay(0.55, deposit->Owner());
     EXPECT_EQ(haptics.Pulses(), GetParam().pulses / 3);
     StepWithStay(2.0, deposit->Owner());
-    EXPECT_EQ(Hits(*deposit), 3);
+    EXPECT_EQ(deposit->Hits(), 3);
     EXPECT_EQ(haptics.Pulses(), GetParam().pulses);
 }
 
@@ -140,7 +187,7 @@ TEST_F(RockMiningSystemTest, MovingCharacterDoesNotStrikeAndStoppingStartsTheWin
     BuildWith();
     Game().playerInput = Vec2(1.0f, 0.0f);
     StepWithStay(1.0, deposit->Owner());
-    EXPECT_EQ(Hits(*deposit), 0);
+    EXPECT_EQ(deposit->Hits(), 0);
     EXPECT_FALSE(Striking());
     EXPECT_TRUE(ScannerShown());
     EXPECT_FALSE(Game().stopScanning);
@@ -156,7 +203,7 @@ TEST_F(RockMiningSystemTest, MovingDuringTheWindUpLetsTheStrikeLandThenResets) {
     StepWithStay(0.2, deposit->Owner());
     Game().playerInput = Vec2(0.0f, -1.0f);
     StepWithStay(0.35, deposit->Owner());
-    EXPECT_EQ(Hits(*deposit), 1) << "the strike under way lands";
+    EXPECT_EQ(deposit->Hits(), 1) << "the strike under way lands";
     EXPECT_TRUE(Striking());
     StepWithStay(0.3, deposit->Owner());
     EXPECT_FALSE(Striking());
@@ -165,7 +212,7 @@ TEST_F(RockMiningSystemTest, MovingDuringTheWindUpLetsTheStrikeLandThenResets) {
 
     Game().playerInput = Vec2(0.0f);
     StepWithStay(0.6, deposit->Owner());
-    EXPECT_EQ(Hits(*deposit), 2) << "the deposit keeps its strike count";
+    EXPECT_EQ(deposit->Hits(), 2) << "the deposit keeps its strike count";
 }
 
 TEST_F(RockMiningSystemTest, AnotherMinableDepositLeavingStopsTheStrikingUntilTheNextStay) {
@@ -180,7 +227,7 @@ TEST_F(RockMiningSystemTest, AnotherMinableDepositLeavingStopsTheStrikingUntilTh
     deposit->Owner().Tag("Mine");
     other->Owner().Tag("Mine");
     StepWithStay(0.7, deposit->Owner());
-    ASSERT_EQ(Hits(*deposit), 1);
+    ASSERT_EQ(deposit->Hits(), 1);
 
     interaction->OnExitEvent.Raise(*character);  // untagged: ignored
     EXPECT_TRUE(Striking());
@@ -189,12 +236,12 @@ TEST_F(RockMiningSystemTest, AnotherMinableDepositLeavingStopsTheStrikingUntilTh
     EXPECT_TRUE(ScannerShown());
     EXPECT_FALSE(Game().stopScanning);
     StepSeconds(1.5);
-    EXPECT_EQ(Hits(*deposit), 1) << "no stay report, no striking";
+    EXPECT_EQ(deposit->Hits(), 1) << "no stay report, no striking";
 
     const std::vector<double> times = StrikeTimes(0.6);
     ASSERT_EQ(times.size(), 1u);
     ExpectAbout(times[0], 0.5);
-    EXPECT_EQ(Hits(*other), 0);
+    EXPECT_EQ(other->Hits(), 0);
 }
 
 TEST_F(RockMiningSystemTest, LeavingTheWorkedDepositStopsTheStriking) {
@@ -203,14 +250,14 @@ TEST_F(RockMiningSystemTest, LeavingTheWorkedDepositStopsTheStriking) {
     interaction->OnExitEvent.Raise(deposit->Owner());
     EXPECT_FALSE(Striking());
     StepSeconds(2.0);
-    EXPECT_EQ(Hits(*deposit), 1);
+    EXPECT_EQ(deposit->Hits(), 1);
 }
 
 TEST_F(RockMiningSystemTest, UnscannedDepositIsNeverMined) {
     BuildWith();
     deposit->Owner().Tag("Rock");
     StepWithStay(3.0, deposit->Owner());
-    EXPECT_EQ(Hits(*deposit), 0);
+    EXPECT_EQ(deposit->Hits(), 0);
     EXPECT_FALSE(Striking());
     EXPECT_TRUE(ScannerShown());
 }
@@ -229,6 +276,54 @@ TEST_F(RockMiningSystemTest, TutorialDepositRemovedAfterItsBreakEndsTheWorkClean
     EXPECT_FALSE(Striking());
     EXPECT_FALSE(Game().stopScanning);
 }
+
+struct RigFaultCase {
+    const char* label;
+    /// Leaves one of the rig's references empty, as a scene without it would.
+    void (*unset)(PlayerComponent& rig);
+    const char* message;
+};
+void PrintTo(const RigFaultCase& c, std::ostream* out) {
+    *out << c.label;
+}
+
+class DepositSystemsOnAFaultyRig : public DepositFixture,
+                                   public ::testing::WithParamInterface<RigFaultCase> {};
+
+TEST_P(DepositSystemsOnAFaultyRig, NameTheMissingPartOnTheRig) {
+    framework_test::LogCapture log;
+    BuildGame([&](platform::Scene&) { GetParam().unset(*rig); });
+    EXPECT_TRUE(log.Contains(GetParam().message)) << ::testing::PrintToString(log.Lines());
+}
+
+template <typename T>
+void Unset(PlayerComponent& rig, std::string_view field) {
+    Field<platform::Ref<T>>(rig, field) = nullptr;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DepositSystemsOnAFaultyRig,
+    ::testing::Values(
+        RigFaultCase{
+            "ScanListener",
+            [](PlayerComponent& rig) { Unset<TriggerListenerComponent>(rig, "scanListener"); },
+            "PlayerComponent on \"Character\": scanListener is not set"},
+        RigFaultCase{"InteractionListener",
+                     [](PlayerComponent& rig) {
+                         Unset<TriggerListenerComponent>(rig, "interactionTriggerListener");
+                     },
+                     "PlayerComponent on \"Character\": interactionTriggerListener is not set"},
+        RigFaultCase{"Model",
+                     [](PlayerComponent& rig) { Unset<PlayerModelContoller>(rig, "model"); },
+                     "PlayerComponent on \"Character\": model is not set"},
+        RigFaultCase{
+            "Animator",
+            [](PlayerComponent& rig) { Unset<platform::Animator>(rig, "characterAnimator"); },
+            "PlayerComponent on \"Character\": characterAnimator is not set"},
+        RigFaultCase{"Effects",
+                     [](PlayerComponent& rig) { Unset<PlayerVFXComponent>(rig, "vfxComponent"); },
+                     "PlayerComponent on \"Character\": vfxComponent is not set"}),
+    [](const auto& testCase) { return std::string(testCase.param.label); });
 
 }  // namespace
 }  // namespace deposit_test

@@ -148,7 +148,7 @@ TEST_F(PlayerMovementTest, DieSetsTheAnimatorFlag) {
 TEST_F(PlayerMovementTest, AGameScreenWithoutJoystickIsNamedAtInitialisation) {
     framework_test::LogCapture log;
     BuildGame({.joystickSet = false});
-    EXPECT_TRUE(log.Contains("GameUI on \"Canvas/GameUI\" has no joystick set"))
+    EXPECT_TRUE(log.Contains("GameUI on \"Canvas/GameUI\": joystick is not set"))
         << ::testing::PrintToString(log.Lines());
 }
 

@@ -7,6 +7,7 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
+#include "platform/core/scene_part.h"
 #include "platform/engine.h"
 
 namespace Vennor {
@@ -29,12 +30,11 @@ void CameraInstaller::Process() {
         for (std::size_t i = 0; i < cameras.size(); ++i) {
             platform::Camera* camera = cameras[i].Get();
             if (!camera)
-                throw std::invalid_argument("CameraInstaller on \"" + Owner().Path() +
-                                            "\": cameras[" + std::to_string(i) + "] is not set");
+                throw std::invalid_argument(platform::DescribePart(*this) + ": cameras[" +
+                                            std::to_string(i) + "] is not set");
             if (Contains(*camera))
-                throw std::invalid_argument("CameraInstaller on \"" + Owner().Path() +
-                                            "\": the camera on \"" + camera->Owner().Path() +
-                                            "\" is listed twice");
+                throw std::invalid_argument(platform::DescribePart(*this) + ": the camera on \"" +
+                                            camera->Owner().Path() + "\" is listed twice");
             Record(*camera);
         }
     }
@@ -78,8 +78,8 @@ void CameraInstaller::Update() {
 void CameraInstaller::AddCamera(platform::Camera& camera, bool autoResize) {
     if (!scaleFOV) return;
     if (!processed_)
-        throw std::logic_error("CameraInstaller on \"" + Owner().Path() +
-                               "\": AddCamera before Process has recorded the cameras");
+        throw std::logic_error(platform::DescribePart(*this) +
+                               ": AddCamera before Process has recorded the cameras");
     if (Contains(camera)) {
         platform::Log::Info("Camera was already added");
         return;

@@ -1,9 +1,12 @@
 #include "framework/installers/game_state_installer.h"
 
 #include <stdexcept>
+#include <string>
+#include <string_view>
 
 #include "framework/bootstrap.h"
 #include "framework/game_state/game_state_component.h"
+#include "platform/core/scene_part.h"
 
 namespace Vennor {
 
@@ -11,8 +14,8 @@ namespace {
 
 Bootstrap& RequireBootstrap(const platform::Component& installer) {
     if (Bootstrap* bootstrap = Bootstrap::Instance()) return *bootstrap;
-    throw std::logic_error("GameStateInstaller on \"" + installer.Owner().Path() +
-                           "\": there is no Bootstrap to hand the states to");
+    throw std::logic_error(platform::DescribePart(installer) +
+                           ": there is no Bootstrap to hand the states to");
 }
 
 }  // namespace
@@ -67,23 +70,24 @@ void GameStateInstaller::SubscribeStateToEvents(const std::shared_ptr<GameState>
 void GameStateInstaller::HandleSharedStates(const std::vector<GameStateComponent*>& setupers) {
     for (const GameStateComponent* setuper : setupers) {
         if (!setuper->UseAdditionalStates()) continue;
-        const auto borrowed = [&](const std::vector<GameStateID>& ids) {
+        const auto borrowed = [&](const std::vector<GameStateID>& ids, std::string_view field) {
             std::vector<GameState*> states;
             for (GameStateID id : ids) {
                 try {
                     states.push_back(&fsm->GetState(id));
                 } catch (const std::out_of_range&) {
-                    throw std::out_of_range("state " + platform::EnumName(setuper->ID()) +
-                                            " on \"" + setuper->Owner().Path() +
-                                            "\" borrows state " + platform::EnumName(id) +
+                    throw std::out_of_range(platform::DescribePart(*setuper) + ": " +
+                                            std::string(field) + " borrows state " +
+                                            platform::EnumName(id) +
                                             ", which no GameStateComponent defines");
                 }
             }
             return states;
         };
         fsm->GetState(setuper->ID())
-            .ContactStates(borrowed(setuper->AdditionalStatesInTheBegining()),
-                           borrowed(setuper->AdditionalStatesInTheEnd()));
+            .ContactStates(
+                borrowed(setuper->AdditionalStatesInTheBegining(), "additionalStatesInTheBegining"),
+                borrowed(setuper->AdditionalStatesInTheEnd(), "additionalStatesInTheEnd"));
     }
 }
 

@@ -4,14 +4,15 @@
 
 #include "framework/bootstrap.h"
 #include "framework/game_state/game_system.h"
+#include "platform/core/scene_part.h"
 
 namespace Vennor {
 
 void InjectionsInstaller::Process() {
     Bootstrap* bootstrap = Bootstrap::Instance();
     if (!bootstrap)
-        throw std::logic_error("InjectionsInstaller on \"" + Owner().Path() +
-                               "\": there is no Bootstrap to inject from");
+        throw std::logic_error(platform::DescribePart(*this) +
+                               ": there is no Bootstrap to inject from");
     bootstrap_ = bootstrap;
     subscription_ = bootstrap->GamePreStartEvent.Add([this] { Inject(); });
 }

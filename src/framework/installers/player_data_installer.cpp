@@ -7,14 +7,15 @@
 #include "framework/save/save_extension.h"
 #include "framework/save/save_format_error.h"
 #include "platform/core/log.h"
+#include "platform/core/scene_part.h"
 
 namespace Vennor {
 
 void PlayerDataInstaller::Process() {
     Bootstrap* bootstrap = Bootstrap::Instance();
     if (!bootstrap)
-        throw std::logic_error("PlayerDataInstaller on \"" + Owner().Path() +
-                               "\": there is no Bootstrap to hand the player record to");
+        throw std::logic_error(platform::DescribePart(*this) +
+                               ": there is no Bootstrap to hand the player record to");
     data = HandlePlayerData();
     bootstrap->itemsToInject.push_back(data.get());
     saveSubscription_ = bootstrap->SaveEvent.Add([this] { Save(); });
