@@ -7,6 +7,7 @@
 #include "platform/game_object.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/physics_entry.h"
+#include "platform/scene_part.h"
 
 namespace platform {
 
@@ -27,8 +28,8 @@ void RigidBody::IsKinematic(bool value) {
 
 void RigidBody::Mass(float value) {
     if (!std::isfinite(value) || value <= 0.0f)
-        throw std::invalid_argument("RigidBody on \"" + Owner().Path() +
-                                    "\": mass must be positive, got " + std::to_string(value));
+        throw std::invalid_argument(DescribePart(*this) + ": mass must be positive, got " +
+                                    std::to_string(value));
     mass = value;
     if (physics_) physics_->RefreshBody(*this);
 }
