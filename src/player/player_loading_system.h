@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "framework/game_state/game_system.h"
 
@@ -11,8 +12,11 @@
 class PlayerLoadingSystem final : public Vennor::GameSystem {
     PLATFORM_CLASS(PlayerLoadingSystem, Vennor::GameSystem)
 public:
+    /// The tag the game gives the character's object: the default of `playerTag`.
+    static constexpr std::string_view kPlayerTag = "Player";
+
     /// The tag of the character's object.
-    std::string playerTag = "Player";
+    std::string playerTag{kPlayerTag};
 
     /// Publishes the rig of the object tagged `playerTag` and schedules Init 0.1 s later.
     /// Throws std::runtime_error when no active object bears the tag or it has no rig.
