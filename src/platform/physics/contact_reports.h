@@ -17,7 +17,7 @@ namespace physics_detail {
 class EntrySlots;
 
 /// The pairs of entries that overlapped or touched at the end of the last step, and the reports
-/// the current step makes of the differences: step parts 4a to 4c of physics.h.
+/// the current step makes of the differences: step part 4 of physics.h, in three parts.
 class ContactReports {
 public:
     /// Step part 4a: the pairs that overlap or touch now, from the manifolds of `dispatcher`.
