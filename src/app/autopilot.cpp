@@ -6,6 +6,7 @@
 
 #include "carrying/bag_component.h"
 #include "carrying/money_component.h"
+#include "carrying/player_bag_system.h"
 #include "carrying/player_stack_component.h"
 #include "carrying/refinery_component.h"
 #include "carrying/squeezer_component.h"
@@ -14,6 +15,7 @@
 #include "deposits/resource_component.h"
 #include "framework/bootstrap.h"
 #include "player/player_component.h"
+#include "player/player_loading_system.h"
 #include "player/trigger_listener_component.h"
 
 namespace app {
@@ -56,6 +58,7 @@ float Flat(const Vec3& a, const Vec3& b) {
     return glm::length(Vec2(a.x - b.x, a.z - b.z));
 }
 
+/// How a goal is named in the printed lines.
 const char* GoalName(int goal) {
     static const char* const names[] = {"wait",
                                         "scan",
@@ -69,6 +72,19 @@ const char* GoalName(int goal) {
     return names[goal];
 }
 
+/// Where a machine takes its load: the object of its own trigger, else the machine itself.
+GameObject* DropZone(platform::Component* machine) {
+    if (!machine) return nullptr;
+    TriggerListenerComponent* zone =
+        machine->Owner().GetComponentInChildren<TriggerListenerComponent>();
+    return zone ? &zone->Owner() : &machine->Owner();
+}
+
+/// Whether `list` holds `object`.
+bool Holds(const std::vector<platform::Ref<GameObject>>& list, const GameObject& object) {
+    return std::find(list.begin(), list.end(), &object) != list.end();
+}
+
 }  // namespace
 
 /// What is seen of the scene at one decision.
@@ -78,8 +94,13 @@ struct Autopilot::View {
     Vec3 at{0.0f};
     int bag = 0;
     int stack = 0;
+    /// The most cubes the game lets the stack hold.
+    int stackCapacity = 0;
     int money = -1;
     std::vector<ResourceComponent*> deposits;
+    /// Deposits standing: scanned ones to mine, the others to scan.
+    std::vector<GameObject*> minable;
+    std::vector<GameObject*> scannable;
     std::vector<GameObject*> loose;
     std::vector<GameObject*> cubes;
     std::vector<GameObject*> coins;
@@ -105,19 +126,23 @@ void Autopilot::SceneUnloading() {
     broken_.clear();
 }
 
-void Autopilot::Say(const std::string& line) {
-    out_ << "autopilot: " << line << std::endl;
-    ++milestones_;
+void Autopilot::BeginFrame() {
+    const double now = engine_.GetTime().time;
+    // The character is watched every frame; the rest of the scene at each decision.
+    View view;
+    ObserveCharacter(view);
+    if (!view.player) {
+        StandStill();
+        return;
+    }
+    if (now >= nextDecision_) Reconsider(view, now);
+    Pursue(view, now);
 }
 
-bool Autopilot::Banned(const platform::Object* target) const {
-    auto found = banned_.find(target);
-    return found != banned_.end() && found->second > engine_.GetTime().time;
-}
+// Looking ----------------------------------------------------------------------------------------
 
 void Autopilot::ObserveCharacter(View& view) const {
-    platform::Scene& scene = engine_.GetScene();
-    view.player = scene.FindWithTag("Player");
+    view.player = engine_.GetScene().FindWithTag(PlayerLoadingSystem::kPlayerTag);
     if (!view.player) return;
     view.rig = view.player->GetComponent<PlayerComponent>();
     view.at = view.player->Position();
@@ -133,11 +158,30 @@ void Autopilot::ObserveWorld(View& view) const {
     // The money counter on the screen.
     if (auto* bootstrap = Vennor::Bootstrap::Instance(); bootstrap && bootstrap->PlayerData())
         view.money = bootstrap->PlayerData()->Money();
+    if (const auto* bagSystem = scene.FindFirst<PlayerBagSystem>())
+        view.stackCapacity = bagSystem->maxCubeVolume;
+    ObserveDeposits(view);
+    ObserveItems(view);
+    for (MoneyComponent* coin : scene.FindAll<MoneyComponent>())
+        view.coins.push_back(&coin->Owner());
+    view.refinery = DropZone(scene.FindFirst<RefineryComponent>());
+    view.squeezer = DropZone(scene.FindFirst<SqueezerComponent>());
+}
 
-    view.deposits = scene.FindAll<ResourceComponent>();
-    for (Resource* item : scene.FindAll<Resource>()) {
+void Autopilot::ObserveDeposits(View& view) const {
+    view.deposits = engine_.GetScene().FindAll<ResourceComponent>();
+    for (ResourceComponent* deposit : view.deposits) {
+        if (deposit->IsDestroy()) continue;
+        GameObject& object = deposit->Owner();
+        (object.CompareTag(ResourceComponent::kMineTag) ? view.minable : view.scannable)
+            .push_back(&object);
+    }
+}
+
+void Autopilot::ObserveItems(View& view) const {
+    for (Resource* item : engine_.GetScene().FindAll<Resource>()) {
         GameObject& object = item->Owner();
-        if (object.CompareTag("Finish")) {
+        if (object.CompareTag(PlayerBagSystem::kCubeTag)) {
             // A cube lying in the world stands free; one on the stack hangs under the character,
             // and one inside a machine is hidden.
             if (object.Parent() == nullptr) view.cubes.push_back(&object);
@@ -145,37 +189,35 @@ void Autopilot::ObserveWorld(View& view) const {
             view.loose.push_back(&object);
         }
     }
-    for (MoneyComponent* coin : scene.FindAll<MoneyComponent>())
-        view.coins.push_back(&coin->Owner());
-    // Each machine's drop zone is where its own trigger stands.
-    auto dropZone = [](platform::Component* machine) -> GameObject* {
-        if (!machine) return nullptr;
-        TriggerListenerComponent* zone =
-            machine->Owner().GetComponentInChildren<TriggerListenerComponent>();
-        return zone ? &zone->Owner() : &machine->Owner();
-    };
-    view.refinery = dropZone(scene.FindFirst<RefineryComponent>());
-    view.squeezer = dropZone(scene.FindFirst<SqueezerComponent>());
 }
 
+// Milestones -------------------------------------------------------------------------------------
+
 void Autopilot::Report(const View& view) {
-    for (ResourceComponent* deposit : view.deposits) {
-        GameObject& object = deposit->Owner();
-        const bool isScanned =
-            std::find(scanned_.begin(), scanned_.end(), &object) != scanned_.end();
-        if (object.CompareTag("Mine") && !deposit->IsDestroy() && !isScanned) {
-            scanned_.emplace_back(&object);
-            Say("scanned " + object.Name());
-        }
-        const bool isBroken = std::find(broken_.begin(), broken_.end(), &object) != broken_.end();
-        if (deposit->IsDestroy() && !isBroken) {
-            broken_.emplace_back(&object);
-            std::erase(scanned_, platform::Ref<GameObject>(&object));
-            Say("mined " + object.Name());
-        }
-        if (!deposit->IsDestroy() && isBroken && !object.CompareTag("Mine"))
-            std::erase(broken_, platform::Ref<GameObject>(&object));
+    for (ResourceComponent* deposit : view.deposits) ReportDeposit(*deposit);
+    ReportCarrying(view);
+    ReportCoins(view);
+}
+
+void Autopilot::ReportDeposit(ResourceComponent& deposit) {
+    GameObject& object = deposit.Owner();
+    const bool scannedTag = object.CompareTag(ResourceComponent::kMineTag);
+    if (scannedTag && !deposit.IsDestroy() && !Holds(scanned_, object)) {
+        scanned_.emplace_back(&object);
+        Say("scanned " + object.Name());
     }
+    const bool isBroken = Holds(broken_, object);
+    if (deposit.IsDestroy() && !isBroken) {
+        broken_.emplace_back(&object);
+        std::erase(scanned_, platform::Ref<GameObject>(&object));
+        Say("mined " + object.Name());
+    }
+    // Re-formed and not scanned again yet: its next cycle is reported afresh.
+    if (!deposit.IsDestroy() && isBroken && !scannedTag)
+        std::erase(broken_, platform::Ref<GameObject>(&object));
+}
+
+void Autopilot::ReportCarrying(const View& view) {
     if (view.stack > lastStack_)
         Say("cube picked (" + std::to_string(view.stack) + " on the stack)");
     // A load that empties beside a machine went into it.
@@ -188,13 +230,92 @@ void Autopilot::Report(const View& view) {
         Say("delivered " + std::to_string(lastStackPeak_) + " cubes to the squeezer");
     lastBagPeak_ = view.bag == 0 ? 0 : std::max(lastBagPeak_, view.bag);
     lastStackPeak_ = view.stack == 0 ? 0 : std::max(lastStackPeak_, view.stack);
+    lastStack_ = view.stack;
+}
+
+void Autopilot::ReportCoins(const View& view) {
     const int coins = static_cast<int>(view.coins.size());
     if (coins > lastCoins_) Say("pressed: " + std::to_string(coins - lastCoins_) + " new coins");
     if (lastMoney_ >= 0 && view.money > lastMoney_)
         Say("coins collected: money " + std::to_string(view.money));
-    lastStack_ = view.stack;
     lastCoins_ = coins;
     lastMoney_ = view.money;
+}
+
+void Autopilot::Say(const std::string& line) {
+    out_ << "autopilot: " << line << std::endl;
+    ++milestones_;
+}
+
+// Deciding ---------------------------------------------------------------------------------------
+
+void Autopilot::Reconsider(View& view, double now) {
+    nextDecision_ = now + kDecisionInterval;
+    ObserveWorld(view);
+    Report(view);
+    const Goal before = goal_;
+    Decide(view, now);
+    if (goal_ != before && goal_ != Goal::Idle)
+        out_ << "autopilot: going to " << GoalName(static_cast<int>(goal_)) << std::endl;
+}
+
+void Autopilot::Decide(const View& view, double now) {
+    if (Busy(view)) return;
+    if (GameObject* coin = Nearest(view.coins, view.at))
+        return Choose(Goal::Coins, coin, view, now);
+    if (view.stack < view.stackCapacity)
+        if (GameObject* cube = Nearest(view.cubes, view.at))
+            return Choose(Goal::PickCube, cube, view, now);
+    if (view.stack > 0 && view.squeezer) return Choose(Goal::Squeeze, view.squeezer, view, now);
+    if (GameObject* item = Nearest(view.loose, view.at))
+        return Choose(Goal::Collect, item, view, now);
+    if (view.bag > 0 && view.refinery) return Choose(Goal::Refine, view.refinery, view, now);
+    if (GameObject* deposit = Nearest(view.minable, view.at))
+        return Choose(Goal::Mine, deposit, view, now);
+    if (GameObject* deposit = Nearest(view.scannable, view.at))
+        return Choose(Goal::Scan, deposit, view, now);
+    Choose(Goal::Idle, nullptr, view, now);
+}
+
+bool Autopilot::Busy(const View& view) const {
+    // A strike needs the character standing still until the deposit breaks.
+    if (goal_ == Goal::Mine && arrived_ && target_ &&
+        target_->CompareTag(ResourceComponent::kMineTag)) {
+        const ResourceComponent* deposit = target_->GetComponent<ResourceComponent>();
+        if (deposit && !deposit->IsDestroy()) return true;
+    }
+    return goal_ == Goal::Leave && target_ && Flat(leaveTo_, view.at) > kReachDistance;
+}
+
+void Autopilot::Choose(Goal goal, GameObject* target, const View& view, double now) {
+    if (goal == goal_ && target == target_.Get()) return;
+    goal_ = goal;
+    target_ = target;
+    arrived_ = false;
+    detours_ = 0;
+    detourUntil_ = 0.0;
+    goalSince_ = now;
+    progressFrom_ = view.at;
+    progressSince_ = now;
+}
+
+GameObject* Autopilot::Nearest(const std::vector<GameObject*>& objects, const Vec3& at) const {
+    GameObject* best = nullptr;
+    float bestDistance = std::numeric_limits<float>::max();
+    for (GameObject* object : objects) {
+        if (Banned(object)) continue;
+        const float distance = Flat(object->Position(), at);
+        if (distance < bestDistance) {
+            best = object;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+bool Autopilot::Banned(const platform::Object* target) const {
+    auto found = banned_.find(target);
+    return found != banned_.end() && found->second > engine_.GetTime().time;
 }
 
 void Autopilot::GiveUp(const std::string& why) {
@@ -209,134 +330,88 @@ void Autopilot::GiveUp(const std::string& why) {
     StandStill();
 }
 
-void Autopilot::Decide(const View& view) {
-    const double now = engine_.GetTime().time;
-    auto nearest = [&](const std::vector<GameObject*>& objects) -> GameObject* {
-        GameObject* best = nullptr;
-        float bestDistance = std::numeric_limits<float>::max();
-        for (GameObject* object : objects) {
-            if (Banned(object)) continue;
-            const float distance = Flat(object->Position(), view.at);
-            if (distance < bestDistance) {
-                best = object;
-                bestDistance = distance;
-            }
-        }
-        return best;
-    };
-    auto choose = [&](Goal goal, GameObject* target) {
-        if (goal != goal_ || target != target_.Get()) {
-            goal_ = goal;
-            target_ = target;
-            arrived_ = false;
-            detours_ = 0;
-            detourUntil_ = 0.0;
-            goalSince_ = now;
-            progressFrom_ = view.at;
-            progressSince_ = now;
-        }
-    };
+// Walking ----------------------------------------------------------------------------------------
 
-    // Finish what needs standing still: a strike under way, a scan under way.
-    const bool busyMining =
-        goal_ == Goal::Mine && arrived_ && target_ && target_->CompareTag("Mine");
-    if (busyMining) {
-        ResourceComponent* deposit = target_->GetComponent<ResourceComponent>();
-        if (deposit && !deposit->IsDestroy()) return;
-    }
-    if (goal_ == Goal::Leave && target_ && Flat(leaveTo_, view.at) > kReachDistance) return;
-
-    std::vector<GameObject*> minable;
-    std::vector<GameObject*> scannable;
-    for (ResourceComponent* deposit : view.deposits) {
-        if (deposit->IsDestroy()) continue;
-        (deposit->Owner().CompareTag("Mine") ? minable : scannable).push_back(&deposit->Owner());
-    }
-
-    if (GameObject* coin = nearest(view.coins)) return choose(Goal::Coins, coin);
-    if (view.stack < 20)
-        if (GameObject* cube = nearest(view.cubes)) return choose(Goal::PickCube, cube);
-    if (view.stack > 0 && view.squeezer) return choose(Goal::Squeeze, view.squeezer);
-    if (GameObject* item = nearest(view.loose)) return choose(Goal::Collect, item);
-    if (view.bag > 0 && view.refinery) return choose(Goal::Refine, view.refinery);
-    if (GameObject* deposit = nearest(minable)) return choose(Goal::Mine, deposit);
-    if (GameObject* deposit = nearest(scannable)) return choose(Goal::Scan, deposit);
-    choose(Goal::Idle, nullptr);
-}
-
-void Autopilot::BeginFrame() {
-    const double now = engine_.GetTime().time;
-    // The character is watched every frame; the rest of the scene at each decision.
-    View view;
-    ObserveCharacter(view);
-    if (!view.player) {
-        StandStill();
-        return;
-    }
-    if (now >= nextDecision_) {
-        nextDecision_ = now + kDecisionInterval;
-        ObserveWorld(view);
-        Report(view);
-        const Goal before = goal_;
-        Decide(view);
-        if (goal_ != before && goal_ != Goal::Idle)
-            out_ << "autopilot: going to " << GoalName(static_cast<int>(goal_)) << std::endl;
-    }
-
-    GameObject* target = target_.Get();
+void Autopilot::Pursue(const View& view, double now) {
+    const GameObject* target = target_.Get();
     if (goal_ == Goal::Idle || (goal_ != Goal::Leave && !target)) {
         StandStill();
         return;
     }
     if (now - goalSince_ > kGoalTimeout) return GiveUp("it is taking too long");
+    const Vec3 spot = goal_ == Goal::Leave ? leaveTo_ : target->Position();
+    if (Reached(view, spot, now)) return Arrive(view, target, now);
+    if (!MakeHeadway(view, spot, now)) return;
+    Steer(view.at, now < detourUntil_ ? detourTo_ : spot);
+}
 
-    // Where to stand for this goal.
-    Vec3 spot = goal_ == Goal::Leave ? leaveTo_ : target->Position();
-    float stopAt = kReachDistance;
-    if (goal_ == Goal::Scan) stopAt = kScanDistance;
-    if (goal_ == Goal::Mine) stopAt = kMineDistance;
+float Autopilot::StopDistance() const {
+    switch (goal_) {
+        case Goal::Scan:
+            return kScanDistance;
+        case Goal::Mine:
+            return kMineDistance;
+        default:
+            return kReachDistance;
+    }
+}
 
+bool Autopilot::Reached(const View& view, const Vec3& spot, double now) const {
     const float distance = Flat(spot, view.at);
     // A deposit stops the character at its rim: pressed against it, it is close enough.
     const bool againstDeposit =
         (goal_ == Goal::Mine || goal_ == Goal::Scan) && distance < kAgainstDistance &&
         Flat(progressFrom_, view.at) < kStuckProgress && now - progressSince_ > kPressedSeconds;
-    if (distance <= stopAt || againstDeposit || arrived_) {
-        arrived_ = true;
-        StandStill();
-        progressFrom_ = view.at;
-        progressSince_ = now;
-        if (goal_ == Goal::Leave) goal_ = Goal::Idle;
-        // A drop zone reached: the machine takes its load; walk out so the next visit counts.
-        if ((goal_ == Goal::Refine && view.bag == 0) ||
-            (goal_ == Goal::Squeeze && view.stack == 0)) {
-            const Vec3 away = view.at - target->Position();
-            const Vec3 out = glm::length(Vec2(away.x, away.z)) > 0.01f
-                                 ? glm::normalize(Vec3(away.x, 0, away.z))
-                                 : Vec3(0, 0, -1);
-            leaveTo_ = view.at + out * kLeaveDistance;
-            goal_ = Goal::Leave;
-            goalSince_ = now;
-        }
-        return;
-    }
+    return distance <= StopDistance() || againstDeposit || arrived_;
+}
+
+void Autopilot::Arrive(const View& view, const GameObject* target, double now) {
+    arrived_ = true;
+    StandStill();
+    progressFrom_ = view.at;
+    progressSince_ = now;
+    if (goal_ == Goal::Leave) goal_ = Goal::Idle;
+    // A drop zone reached: the machine takes its load; walk out so the next visit counts.
+    if ((goal_ == Goal::Refine && view.bag == 0) || (goal_ == Goal::Squeeze && view.stack == 0))
+        LeaveDropZone(view, *target, now);
+}
+
+void Autopilot::LeaveDropZone(const View& view, const GameObject& zone, double now) {
+    const Vec3 away = view.at - zone.Position();
+    const Vec3 out = glm::length(Vec2(away.x, away.z)) > 0.01f
+                         ? glm::normalize(Vec3(away.x, 0, away.z))
+                         : Vec3(0, 0, -1);
+    leaveTo_ = view.at + out * kLeaveDistance;
+    goal_ = Goal::Leave;
+    goalSince_ = now;
+}
+
+bool Autopilot::MakeHeadway(const View& view, const Vec3& spot, double now) {
     if (Flat(progressFrom_, view.at) >= kStuckProgress) {
         progressFrom_ = view.at;
         progressSince_ = now;
-    } else if (now - progressSince_ > kStuckSeconds) {
-        // Something stands in the way (a machine, a deposit): step aside, left then right,
-        // before calling the goal unreachable.
-        if (detours_ >= kMaxDetours) return GiveUp("the way there is blocked");
-        const Vec3 toSpot = spot - view.at;
-        const Vec3 side =
-            glm::normalize(Vec3(-toSpot.z, 0.0f, toSpot.x)) * (detours_ % 2 == 0 ? 1.0f : -1.0f);
-        detourTo_ = view.at + side * kDetourDistance;
-        detourUntil_ = now + kDetourSeconds;
-        ++detours_;
-        progressFrom_ = view.at;
-        progressSince_ = now + kDetourSeconds;
+        return true;
     }
-    Steer(view.at, now < detourUntil_ ? detourTo_ : spot);
+    if (now - progressSince_ <= kStuckSeconds) return true;
+    // Something stands in the way (a machine, a deposit): step aside before calling the goal
+    // unreachable.
+    if (detours_ >= kMaxDetours) {
+        GiveUp("the way there is blocked");
+        return false;
+    }
+    StepAside(view, spot, now);
+    return true;
+}
+
+void Autopilot::StepAside(const View& view, const Vec3& spot, double now) {
+    const Vec3 toSpot = spot - view.at;
+    const Vec3 side =
+        glm::normalize(Vec3(-toSpot.z, 0.0f, toSpot.x)) * (detours_ % 2 == 0 ? 1.0f : -1.0f);
+    detourTo_ = view.at + side * kDetourDistance;
+    detourUntil_ = now + kDetourSeconds;
+    ++detours_;
+    progressFrom_ = view.at;
+    progressSince_ = now + kDetourSeconds;
 }
 
 void Autopilot::Steer(const Vec3& from, const Vec3& to) {

@@ -11,12 +11,15 @@
 #include "platform/engine.h"
 #include "platform/input/input.h"
 
+class ResourceComponent;
+
 namespace app {
 
 /// Plays a run by steering the floating joystick with synthetic pointer presses. It looks at the
 /// scene only as a player looks at the screen: where the character, the deposits, the loose
-/// items, the machines and the coins stand, their tags and whether they are shown; it never calls
-/// a game system or changes game state. Each milestone of the cycle is printed as one line.
+/// items, the machines and the coins stand, their tags, whether they are shown, and the capacity
+/// the game gives the cube stack; it never calls a game system or changes game state. Each
+/// milestone of the cycle is printed as one line.
 class Autopilot final : public platform::EngineModule {
 public:
     /// Steers through `input` of `engine`, printing milestones to `out`.
@@ -40,17 +43,72 @@ private:
     /// What is seen of the scene this decision.
     struct View;
 
+    // Looking ------------------------------------------------------------------------------------
+
     /// Sees where the character stands and what it carries.
     void ObserveCharacter(View& view) const;
-    /// Sees the deposits, loose items, machines and coins.
+    /// Sees the money, the deposits, loose items, machines and coins.
     void ObserveWorld(View& view) const;
-    void Decide(const View& view);
+    /// Sees the deposits, sorted into those to mine and those to scan.
+    void ObserveDeposits(View& view) const;
+    /// Sees the loose resources and the cubes lying free.
+    void ObserveItems(View& view) const;
+
+    // Milestones ---------------------------------------------------------------------------------
+
+    /// Prints what changed since the last report.
     void Report(const View& view);
-    void Steer(const platform::Vec3& from, const platform::Vec3& to);
-    void StandStill();
-    void GiveUp(const std::string& why);
-    bool Banned(const platform::Object* target) const;
+    /// Prints that `deposit` was scanned or mined, once per cycle of it.
+    void ReportDeposit(ResourceComponent& deposit);
+    /// Prints cubes picked and loads delivered to the machines.
+    void ReportCarrying(const View& view);
+    /// Prints coins pressed and collected.
+    void ReportCoins(const View& view);
+    /// Prints one milestone.
     void Say(const std::string& line);
+
+    // Deciding -----------------------------------------------------------------------------------
+
+    /// Looks at the whole scene, reports and picks the goal; once per decision interval.
+    void Reconsider(View& view, double now);
+    /// Picks the goal: coins first, then cubes, the squeezer, loose resources, the refinery, a
+    /// scanned deposit, a deposit to scan.
+    void Decide(const View& view, double now);
+    /// Whether the current goal must be finished first: a strike under way, or the walk out of a
+    /// drop zone.
+    bool Busy(const View& view) const;
+    /// Makes `goal` at `target` the current one, starting afresh unless it already is.
+    void Choose(Goal goal, platform::GameObject* target, const View& view, double now);
+    /// The object of `objects` nearest to `at` that is not banned, or null.
+    platform::GameObject* Nearest(const std::vector<platform::GameObject*>& objects,
+                                  const platform::Vec3& at) const;
+    /// Whether `target` was given up on a short while ago.
+    bool Banned(const platform::Object* target) const;
+    /// Drops the current goal, leaving its target alone for a while.
+    void GiveUp(const std::string& why);
+
+    // Walking ------------------------------------------------------------------------------------
+
+    /// Walks towards the current goal's spot, or stands there.
+    void Pursue(const View& view, double now);
+    /// How close to its spot the current goal is reached.
+    float StopDistance() const;
+    /// Whether the character stands where the goal needs it: at the spot, pressed against the
+    /// deposit, or there already.
+    bool Reached(const View& view, const platform::Vec3& spot, double now) const;
+    /// Stands still at the goal; a drop zone that took the load is left again.
+    void Arrive(const View& view, const platform::GameObject* target, double now);
+    /// Makes walking out of the drop zone `zone` the goal, so the next visit counts.
+    void LeaveDropZone(const View& view, const platform::GameObject& zone, double now);
+    /// Watches the way to `spot`: a character that makes no headway steps aside, and gives the
+    /// goal up after kMaxDetours side steps. False when the goal was given up.
+    bool MakeHeadway(const View& view, const platform::Vec3& spot, double now);
+    /// Starts a side step around what stands between the character and `spot`, left then right.
+    void StepAside(const View& view, const platform::Vec3& spot, double now);
+    /// Drags the joystick from `from` towards `to`.
+    void Steer(const platform::Vec3& from, const platform::Vec3& to);
+    /// Lets go of the joystick.
+    void StandStill();
 
     platform::Engine& engine_;
     platform::Input& input_;

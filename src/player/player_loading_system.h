@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "framework/game_state/game_system.h"
 
@@ -11,10 +12,13 @@
 class PlayerLoadingSystem final : public Vennor::GameSystem {
     PLATFORM_CLASS(PlayerLoadingSystem, Vennor::GameSystem)
 public:
+    /// The tag the game gives the character's object: the default of `playerTag`.
+    static constexpr std::string_view kPlayerTag = "Player";
+
     // Scene settings -----------------------------------------------------------------------------
 
     /// The tag of the character's object.
-    std::string playerTag = "Player";
+    std::string playerTag{kPlayerTag};
 
     /// Declares the setting above for the scene loader.
     static void DeclareFields(platform::FieldList<PlayerLoadingSystem>& fields) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <sstream>
 #include <stdexcept>
+#include <string>
 
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -18,24 +19,56 @@ namespace {
 constexpr float kDegToRad = 0.0174532924f;
 constexpr float kRadToDeg = 57.29578f;
 
+/// "(<x>, <y>)", as a setting's value is quoted in its error.
+std::string Quoted(const platform::Vec2& value) {
+    std::ostringstream text;
+    text << "(" << value.x << ", " << value.y << ")";
+    return text.str();
+}
+
 }  // namespace
 
-void CameraInstaller::Process() {
+void CameraInstaller::Awake() {
+    try {
+        CheckSettings();
+    } catch (const std::logic_error&) {
+        refused_ = true;
+        throw;
+    }
+}
+
+void CameraInstaller::CheckSettings() const {
     if (!scaleFOV) return;
+    const platform::Vec2& target = targetResolution;
+    // The target ratio is width over height: both must be real sizes for it to be one.
+    platform::RequireSetting(
+        *this,
+        std::isfinite(target.x) && std::isfinite(target.y) && target.x > 0.0f && target.y > 0.0f,
+        "targetResolution", "must have a width and a height above 0, is " + Quoted(target));
+    if (!clampAspectRatio) return;
+    const platform::Vec2& clamp = screenRatioClamp;
+    platform::RequireSetting(*this, std::isfinite(clamp.x) && std::isfinite(clamp.y),
+                             "screenRatioClamp", "must be two numbers, is " + Quoted(clamp));
+    platform::RequireSetting(*this, clamp.x <= clamp.y, "screenRatioClamp",
+                             "has its lower bound above its upper bound, is " + Quoted(clamp));
+    platform::RequireSetting(*this, clamp.y > 0.0f, "screenRatioClamp",
+                             "must have an upper bound above 0, is " + Quoted(clamp));
+}
+
+void CameraInstaller::Process() {
+    if (!scaleFOV || refused_) return;
     fovDictionary.clear();
     if (allCameras) {
         for (platform::Camera* camera : GetEngine().GetScene().FindAll<platform::Camera>())
             Record(*camera);
     } else {
         for (std::size_t i = 0; i < cameras.size(); ++i) {
-            platform::Camera* camera = cameras[i].Get();
-            if (!camera)
-                throw std::invalid_argument(platform::DescribePart(*this) + ": cameras[" +
-                                            std::to_string(i) + "] is not set");
-            if (Contains(*camera))
-                throw std::invalid_argument(platform::DescribePart(*this) + ": the camera on \"" +
-                                            camera->Owner().Path() + "\" is listed twice");
-            Record(*camera);
+            const std::string field = "cameras[" + std::to_string(i) + "]";
+            platform::Camera& camera = platform::RequiredPart(cameras[i], *this, field);
+            if (Contains(camera))
+                throw platform::ScenePartError(
+                    *this, field, "repeats the camera on \"" + camera.Owner().Path() + "\"");
+            Record(camera);
         }
     }
     processed_ = true;
@@ -47,8 +80,11 @@ void CameraInstaller::Resize() {
         platform::Log::Info("Resize is disabled in Installer's settings");
         return;
     }
+    CheckSettings();
     const platform::ScreenSize& screen = GetEngine().Screen();
     fitted_ = screen;
+    // A minimised window has no shape to fit to; the cameras keep the last fit.
+    if (screen.width <= 0 || screen.height <= 0) return;
     const float screenRatio = static_cast<float>(screen.width) / static_cast<float>(screen.height);
     float targetRatio = targetResolution.x / targetResolution.y;
     if (clampAspectRatio)
@@ -76,7 +112,7 @@ void CameraInstaller::Update() {
 }
 
 void CameraInstaller::AddCamera(platform::Camera& camera, bool autoResize) {
-    if (!scaleFOV) return;
+    if (!scaleFOV || refused_) return;
     if (!processed_)
         throw std::logic_error(platform::DescribePart(*this) +
                                ": AddCamera before Process has recorded the cameras");

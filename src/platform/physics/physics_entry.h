@@ -4,6 +4,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -28,7 +29,7 @@ enum class Role : std::uint8_t {
     Character,  ///< a character controller's capsule
 };
 
-/// Collision filter groups. Which groups pair is stated once, by the masks in physics.cpp.
+/// Collision filter groups. Which groups pair is stated once, by the masks in physics_world.cpp.
 enum Group : int {
     kStatic = 1 << 0,         ///< solid, moves only when code moves it
     kStaticTrigger = 1 << 1,  ///< trigger that moves with no body or controller
@@ -49,6 +50,11 @@ inline btQuaternion ToBullet(const Quat& q) {
 }
 inline Quat FromBullet(const btQuaternion& q) {
     return Quat(q.w(), q.x(), q.y(), q.z());
+}
+
+/// Whether every component of `v` is a finite number.
+inline bool Finite(const Vec3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
 }  // namespace physics_detail
@@ -101,4 +107,16 @@ struct PhysicsEntry {
     bool IsDynamic() const { return group == physics_detail::kDynamic; }
 };
 
+namespace physics_detail {
+
+/// The entry a Bullet collision object stands for, or null.
+inline PhysicsEntry* EntryOf(const btCollisionObject* object) {
+    return object ? static_cast<PhysicsEntry*>(object->getUserPointer()) : nullptr;
+}
+/// The entry of the collision object a broadphase proxy belongs to, or null.
+inline PhysicsEntry* EntryOf(const btBroadphaseProxy* proxy) {
+    return EntryOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+}
+
+}  // namespace physics_detail
 }  // namespace platform

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/core/game_object.h"
+#include "platform/core/scene_part.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/physics_entry.h"
 
@@ -27,8 +28,8 @@ void RigidBody::IsKinematic(bool value) {
 
 void RigidBody::Mass(float value) {
     if (!std::isfinite(value) || value <= 0.0f)
-        throw std::invalid_argument("RigidBody on \"" + Owner().Path() +
-                                    "\": mass must be positive, got " + std::to_string(value));
+        throw std::invalid_argument(DescribePart(*this) + ": mass must be positive, got " +
+                                    std::to_string(value));
     mass = value;
     if (physics_) physics_->RefreshBody(*this);
 }

@@ -3,6 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
 #include "framework/framework_fixture.h"
 
 namespace framework_test {
@@ -17,8 +23,12 @@ protected:
     platform::Camera* orthographic = nullptr;
     platform::Camera* inactive = nullptr;
 
-    CameraInstallerTest() {
-        Build([this](platform::Scene& scene) {
+    CameraInstallerTest() { Lay(); }
+
+    /// Lays out the installer fitting two cameras laid out for 1080 x 1920, and an inactive
+    /// camera; `settings` changes the installer's scene data before it is created.
+    void Lay(const std::function<void(CameraInstaller&)>& settings = {}) {
+        Build([&](platform::Scene& scene) {
             installer = &scene.CreateObject("Installer").AddComponent<CameraInstaller>();
             perspective = &scene.CreateObject("Perspective").AddComponent<platform::Camera>();
             orthographic = &scene.CreateObject("Orthographic").AddComponent<platform::Camera>();
@@ -26,10 +36,11 @@ protected:
             platform::GameObject& off = scene.CreateObject("Off");
             off.SetActive(false);
             inactive = &off.AddComponent<platform::Camera>();
+            installer->scaleFOV = true;
+            installer->cameras = {perspective, orthographic};
+            installer->targetResolution = {1080.0f, 1920.0f};
+            if (settings) settings(*installer);
         });
-        installer->scaleFOV = true;
-        installer->cameras = {perspective, orthographic};
-        installer->targetResolution = {1080.0f, 1920.0f};
     }
 
     void Screen(int width, int height) { engine.Screen() = {width, height}; }
@@ -134,7 +145,8 @@ TEST_F(CameraInstallerTest, ABadCameraListIsRejectedNamingTheFault) {
         std::string message;
     };
     const std::vector<Case> cases{
-        {{perspective, orthographic, perspective}, "the camera on \"Perspective\" is listed twice"},
+        {{perspective, orthographic, perspective},
+         "cameras[2] repeats the camera on \"Perspective\""},
         {{perspective, nullptr}, "cameras[1] is not set"},
     };
     for (const Case& c : cases) {
@@ -142,10 +154,98 @@ TEST_F(CameraInstallerTest, ABadCameraListIsRejectedNamingTheFault) {
         try {
             installer->Process();
             ADD_FAILURE() << "no error for: " << c.message;
-        } catch (const std::invalid_argument& error) {
-            EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
+        } catch (const std::logic_error& error) {
+            EXPECT_EQ(error.what(), "CameraInstaller on \"Installer\": " + c.message);
         }
     }
+}
+
+TEST_F(CameraInstallerTest, SettingsTheFitCannotUseAreReportedAtLoadAndNothingIsFitted) {
+    constexpr float kInfinity = std::numeric_limits<float>::infinity();
+    struct Case {
+        std::function<void(CameraInstaller&)> settings;
+        std::string message;
+    };
+    const std::vector<Case> cases{
+        {[](CameraInstaller& c) {
+             c.targetResolution = {1080.0f, 0.0f};
+         },
+         "targetResolution must have a width and a height above 0, is (1080, 0)"},
+        {[](CameraInstaller& c) {
+             c.targetResolution = {0.0f, 0.0f};
+         },
+         "targetResolution must have a width and a height above 0, is (0, 0)"},
+        {[](CameraInstaller& c) {
+             c.targetResolution = {-1080.0f, 1920.0f};
+         },
+         "targetResolution must have a width and a height above 0, is (-1080, 1920)"},
+        {[](CameraInstaller& c) {
+             c.clampAspectRatio = true;
+             c.screenRatioClamp = {0.8f, 0.5f};
+         },
+         "screenRatioClamp has its lower bound above its upper bound, is (0.8, 0.5)"},
+        {[](CameraInstaller& c) {
+             c.clampAspectRatio = true;
+             c.screenRatioClamp = {0.0f, 0.0f};
+         },
+         "screenRatioClamp must have an upper bound above 0, is (0, 0)"},
+        {[=](CameraInstaller& c) {
+             c.clampAspectRatio = true;
+             c.screenRatioClamp = {0.5f, kInfinity};
+         },
+         "screenRatioClamp must be two numbers, is (0.5, inf)"},
+    };
+    Screen(1080, 2340);
+    for (const Case& c : cases) {
+        LogCapture log;
+        Lay(c.settings);
+        EXPECT_TRUE(log.Contains("CameraInstaller on \"Installer\": " + c.message))
+            << ::testing::PrintToString(log.Lines());
+
+        installer->Process();
+        installer->AddCamera(*inactive, true);
+        Screen(1440, 1920);
+        Step();
+        Screen(1080, 2340);
+        EXPECT_FLOAT_EQ(perspective->fieldOfView, 60.0f) << c.message;
+        EXPECT_FLOAT_EQ(orthographic->orthographicSize, 5.0f) << c.message;
+        EXPECT_FLOAT_EQ(inactive->fieldOfView, 60.0f) << c.message;
+        EXPECT_EQ(log.Lines().size(), 1u) << ::testing::PrintToString(log.Lines());
+    }
+}
+
+TEST_F(CameraInstallerTest, AClampRangeIsCheckedOnlyWhenTheClampIsOn) {
+    LogCapture log;
+    Lay([](CameraInstaller& c) { c.screenRatioClamp = {0.8f, 0.5f}; });
+    Screen(1080, 2340);
+    installer->Process();
+    EXPECT_NEAR(perspective->fieldOfView, 70.2639f, 1e-3f);
+
+    // Turned on after load, the empty range is refused when the fit would use it.
+    installer->clampAspectRatio = true;
+    try {
+        installer->Resize();
+        ADD_FAILURE() << "an empty clamp range was used";
+    } catch (const std::logic_error& error) {
+        EXPECT_EQ(
+            std::string(error.what()),
+            "CameraInstaller on \"Installer\": screenRatioClamp has its lower bound above its "
+            "upper bound, is (0.8, 0.5)");
+    }
+    EXPECT_NEAR(perspective->fieldOfView, 70.2639f, 1e-3f);
+}
+
+TEST_F(CameraInstallerTest, AWindowWithNoAreaKeepsTheLastFit) {
+    Screen(1080, 2340);
+    installer->Process();
+    for (const platform::ScreenSize none : {platform::ScreenSize{0, 0}, {1080, 0}, {0, 1920}}) {
+        Screen(none.width, none.height);
+        Step();
+        EXPECT_NEAR(perspective->fieldOfView, 70.2639f, 1e-3f) << none.width << "x" << none.height;
+    }
+    Screen(1440, 1920);
+    Step();
+    EXPECT_NEAR(perspective->fieldOfView, 46.8264f, 1e-3f);
 }
 
 }  // namespace

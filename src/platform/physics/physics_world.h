@@ -1,0 +1,133 @@
+// Inside the physics world: the Bullet world, the table of entries it holds, and how an entry's
+// collision object is built, regrouped, reshaped and moved. Only the physics sources include
+// this; game code sees the components.
+#pragma once
+
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/core/math.h"
+#include "platform/physics/contact_reports.h"
+#include "platform/physics/physics.h"
+#include "platform/physics/physics_entry.h"
+
+namespace platform {
+
+class Component;
+class GameObject;
+
+namespace physics_detail {
+
+/// The entries of one world by slot. A slot is reused once its entry is gone, with a new
+/// generation, so a slot and generation recorded earlier tell whether that entry still exists.
+class EntrySlots {
+public:
+    /// A new entry with `role` standing for `owner`, in a free slot.
+    PhysicsEntry& Create(Role role, GameObject& owner);
+    /// Destroys `entry` and frees its slot.
+    void Release(PhysicsEntry& entry);
+    /// The entry in `slot` if it is still the one of `generation`, else null.
+    PhysicsEntry* Live(std::uint32_t slot, std::uint32_t generation) const;
+    /// The entry in `slot`, which must hold one.
+    PhysicsEntry& At(std::uint32_t slot) const { return *slots_[slot].entry; }
+    /// Every entry. Releasing one moves the last into its place.
+    const std::vector<PhysicsEntry*>& Entries() const { return live_; }
+
+private:
+    struct Slot {
+        std::unique_ptr<PhysicsEntry> entry;
+        std::uint32_t generation = 0;
+    };
+
+    std::vector<Slot> slots_;
+    std::vector<std::uint32_t> freeSlots_;
+    std::vector<PhysicsEntry*> live_;
+};
+
+/// Broadphase filter: the group masks, and no pairs within one rig.
+struct PairFilter final : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
+};
+
+}  // namespace physics_detail
+
+/// The Bullet world of one Physics and the entries in it.
+struct Physics::World {
+    explicit World(Physics& owner);
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // Collision objects ------------------------------------------------------------------------
+
+    /// The filter group the entry's role and state ask for.
+    static physics_detail::Group GroupFor(const PhysicsEntry& entry);
+    /// Mass, flags and activation for the entry's group.
+    void Configure(PhysicsEntry& entry) const;
+    /// World transform of the entry's collision object for the owner's world matrix.
+    static btTransform TransformOf(const PhysicsEntry& entry, const Mat4& matrix);
+    /// The scale shapes are built with: the object's lossy scale, made positive.
+    static Vec3 ScaleOf(const GameObject& owner);
+
+    /// Creates the Bullet object of a new entry and puts it into the world.
+    void Build(PhysicsEntry& entry);
+    /// Removes the entry from the world and forgets its pairs without reporting.
+    void Destroy(PhysicsEntry& entry);
+    /// Puts the entry back into the world with the group its state asks for; its pairs stay
+    /// known, so a pair that still touches after the change reports nothing new.
+    void Regroup(PhysicsEntry& entry);
+    /// Rebuilds the shape after its fields or the object's scale changed.
+    void Reshape(PhysicsEntry& entry);
+    /// Rebuilds a body's shape after its parts changed; an empty body pairs with nothing, so
+    /// its filter is renewed too.
+    void RebuildBody(PhysicsEntry& entry);
+    /// Puts a transform set by code into Bullet.
+    void Push(PhysicsEntry& entry, const Mat4& matrix);
+
+    /// The bounds of the entry's collision object where it stands.
+    static void Bounds(const PhysicsEntry& entry, btVector3& low, btVector3& high);
+    /// Wakes the sleeping simulated bodies whose bounds meet the box, so they notice a shape
+    /// that appeared, moved or vanished there.
+    void Wake(const btVector3& low, const btVector3& high);
+    /// Wakes the sleeping simulated bodies around the entry.
+    void WakeAround(const PhysicsEntry& entry);
+
+    // Rigs -------------------------------------------------------------------------------------
+
+    /// The registered rigid body on `object` itself, or null.
+    RigidBody* BodyOn(const GameObject& object) const;
+    /// The nearest registered body or controller on `object` or an ancestor.
+    const Component* FindRig(const GameObject* object) const;
+    /// Re-reads the rig of every collider in the subtree after a body or controller came or
+    /// went.
+    void UpdateRigs(const GameObject& root);
+
+    // Step -------------------------------------------------------------------------------------
+
+    /// Applies changed rigid body fields.
+    void ApplyBodyFields(PhysicsEntry& entry);
+    /// Step part 1: what code changed goes into Bullet.
+    void SyncAll();
+    /// Step part 3: simulated bodies that moved write their placement back.
+    void WriteBack();
+
+    Physics& physics;
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher{&configuration};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+    physics_detail::PairFilter filter;
+
+    physics_detail::EntrySlots slots;
+    physics_detail::ContactReports reports;
+    /// Colliders found by the sync to have become triggers or stopped being ones.
+    std::vector<Collider*> changedRoles;
+    /// The last mass refused, so it is logged once.
+    float rejectedMass = 0.0f;
+};
+
+}  // namespace platform
