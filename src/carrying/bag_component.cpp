@@ -3,20 +3,20 @@
 #include <utility>
 
 #include "platform/engine.h"
+#include "platform/scene_part.h"
 #include "platform/tween/tween_engine.h"
-#include "player/required_reference.h"
 
 using platform::GameObject;
 using platform::Ref;
 
 void BagComponent::Awake() {
-    tmp = RequiredReference(bagTransform, *this, "bagTransform").LocalScale();
+    tmp = platform::RequiredPart(bagTransform, *this, "bagTransform").LocalScale();
 }
 
 void BagComponent::Collect(float size, GameObject& obj) {
-    const GameObject& up = RequiredReference(bagUpPoint, *this, "bagUpPoint");
-    const GameObject& bag = RequiredReference(bagTransform, *this, "bagTransform");
-    RequiredReference(bagCenterPoint, *this, "bagCenterPoint");
+    const GameObject& up = platform::RequiredPart(bagUpPoint, *this, "bagUpPoint");
+    const GameObject& bag = platform::RequiredPart(bagTransform, *this, "bagTransform");
+    platform::RequiredPart(bagCenterPoint, *this, "bagCenterPoint");
     objects_.push_back(&obj);
 
     platform::TweenEngine& tweens = GetEngine().Tweens();
@@ -42,7 +42,7 @@ void BagComponent::Collect(float size, GameObject& obj) {
 }
 
 void BagComponent::Resize(float size, float time) {
-    RequiredReference(bagTransform, *this, "bagTransform");
+    platform::RequiredPart(bagTransform, *this, "bagTransform");
     StartRoutine("Resize", ResizeRoutine(size, time));
 }
 
@@ -54,7 +54,7 @@ platform::Routine BagComponent::ResizeRoutine(float size, float time) {
 }
 
 void BagComponent::Upgrade() {
-    GameObject& bag = RequiredReference(bagTransform, *this, "bagTransform");
+    GameObject& bag = platform::RequiredPart(bagTransform, *this, "bagTransform");
     platform::TweenEngine& tweens = GetEngine().Tweens();
     tweens.Sequence(bag)
         .Append(tweens.Scale(bag, tmp * kPulseFactor, kPulseSeconds))
@@ -62,7 +62,7 @@ void BagComponent::Upgrade() {
 }
 
 TransferHandle BagComponent::Transfer(GameObject& target, int count, float size) {
-    RequiredReference(bagUpPoint, *this, "bagUpPoint");
+    platform::RequiredPart(bagUpPoint, *this, "bagUpPoint");
     Resize(size, static_cast<float>(count) * kShrinkSecondsPerItem);
     auto progress = std::make_shared<TransferProgress>();
     platform::RoutineHandle routine = StartRoutine("Transfer", Unload(&target, count, progress));

@@ -9,8 +9,8 @@
 #include "platform/engine.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigid_body.h"
+#include "platform/scene_part.h"
 #include "platform/tween/tween_engine.h"
-#include "player/required_reference.h"
 
 using platform::GameObject;
 using platform::Ref;
@@ -21,14 +21,14 @@ namespace {
 template <typename T>
 T& CubePart(const GameObject& cube, const PlayerStackComponent& stack) {
     if (T* part = cube.GetComponent<T>()) return *part;
-    throw std::logic_error("PlayerStackComponent on \"" + stack.Owner().Path() + "\": cube \"" +
-                           cube.Path() + "\" has no " + std::string(T::kClassName));
+    throw std::logic_error(platform::DescribePart(stack) + ": cube \"" + cube.Path() +
+                           "\" has no " + std::string(T::kClassName));
 }
 
 }  // namespace
 
 void PlayerStackComponent::AddItemInStack(GameObject& obj) {
-    GameObject& holder = RequiredReference(center, *this, "center");
+    GameObject& holder = platform::RequiredPart(center, *this, "center");
     platform::RigidBody& body = CubePart<platform::RigidBody>(obj, *this);
     platform::BoxCollider& box = CubePart<platform::BoxCollider>(obj, *this);
     const float height = offset.y * static_cast<float>(objects_.size());
@@ -46,7 +46,7 @@ void PlayerStackComponent::AddItemInStack(GameObject& obj) {
 }
 
 void PlayerStackComponent::HideAndShow(bool state) {
-    RequiredReference(center, *this, "center").SetActive(!state);
+    platform::RequiredPart(center, *this, "center").SetActive(!state);
 }
 
 void PlayerStackComponent::Clear() {
@@ -60,15 +60,13 @@ void PlayerStackComponent::Clear() {
 TransferHandle PlayerStackComponent::Transfer(GameObject& target, int count, float /*size*/) {
     SqueezerComponent* squeezer = target.GetComponent<SqueezerComponent>();
     if (!squeezer)
-        throw std::logic_error("PlayerStackComponent on \"" + Owner().Path() +
-                               "\": cubes can only be delivered to a SqueezerComponent, and \"" +
+        throw std::logic_error(platform::DescribePart(*this) +
+                               ": cubes can only be delivered to a SqueezerComponent, and \"" +
                                target.Path() + "\" has none");
-    GameObject* input = squeezer->Input();
-    if (!input)
-        throw std::logic_error("SqueezerComponent on \"" + target.Path() + "\": Input is not set");
+    GameObject& input = platform::RequiredPart(squeezer->Input(), *squeezer, "Input");
     auto progress = std::make_shared<TransferProgress>();
     platform::RoutineHandle routine =
-        StartRoutine("Transfer", Unload(squeezer, input, count, progress));
+        StartRoutine("Transfer", Unload(squeezer, &input, count, progress));
     return TransferHandle(std::move(routine), std::move(progress));
 }
 
