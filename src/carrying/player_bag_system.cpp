@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <stdexcept>
 #include <string>
-#include <utility>
 
 #include "carrying/money_component.h"
 #include "carrying/refinery_component.h"
@@ -164,11 +163,10 @@ bool PlayerBagSystem::HandOver(GameObject& item, FactoryComponent* factory) {
     if (factory && resource && factory->AddResource(*resource)) return true;
     // Nothing delivered is lost: an item the factory will not take, or that has no factory to
     // go to any more, lies in the world again where it landed.
-    platform::Log::Error(platform::DescribePart(*this) + ": \"" + item.Path() +
-                         "\" was not taken by " +
-                         (factory ? "the factory on \"" + factory->Owner().Path() + "\""
-                                  : std::string("a factory that is gone")) +
-                         " and is back in the world");
+    platform::Log::Error(
+        platform::DescribePart(*this) + ": \"" + item.Path() + "\" was not taken by " +
+        (factory ? platform::DescribePart(*factory) : std::string("a factory that is gone")) +
+        " and is back in the world");
     GetEngine().Tweens().KillTarget(item);
     if (auto* box = item.GetComponent<platform::BoxCollider>()) box->Enabled(true);
     if (!resource)

@@ -34,6 +34,7 @@ public:
     RefineryComponent() : FactoryComponent(kDefaultRequirement, kOutputClearance) {}
 
     // Scene settings -----------------------------------------------------------------------------
+    // Beside the factory's own: `requirement` is raw items per cube, `time` seconds per cube.
 
     /// [0]: the product made from `Rock` items; [1]: the product made from `Wood` items. Each is a
     /// refined item: a Resource (Recycled, not Collectable), tagged "Finish", with a rigid body

@@ -48,8 +48,8 @@ public:
     SqueezerComponent() : FactoryComponent(kDefaultRequirement, kOutputClearance) {}
 
     // Scene settings -----------------------------------------------------------------------------
-    // `requirement` is cubes per pressing; one cube is taken off the waiting stack per pressing
-    // whatever it is. `time` is seconds of shaking per pressing.
+    // Beside the factory's own: `requirement` is cubes per pressing (one cube is taken off the
+    // waiting stack per pressing whatever it is), `time` seconds of shaking per pressing.
 
     /// The coin: a MoneyComponent and a box collider. Scene data.
     platform::Template* coin = nullptr;

@@ -357,7 +357,7 @@ TEST_F(PlayerBagSystemTest, AnItemTheFactoryRefusesIsBackInTheWorldAndReported) 
     EXPECT_TRUE(item.ActiveSelf()) << "the rest of its flight does not hide it again";
     EXPECT_TRUE(ColliderOn(item));
     EXPECT_FALSE(item.GetComponent<platform::RigidBody>()->IsKinematic());
-    EXPECT_TRUE(log.Contains("\"Stray\" was not taken by the factory on \"Refinery\""));
+    EXPECT_TRUE(log.Contains("\"Stray\" was not taken by RefineryComponent on \"Refinery\""));
     EXPECT_EQ(Carried(), 0u);
 }
 
