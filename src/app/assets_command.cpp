@@ -9,10 +9,12 @@
 
 #include "app/json_text.h"
 #include "app/plain_field_reader.h"
+#include "carrying/factory_component.h"
 #include "data/game_config.h"
 #include "data/upgrade_config.h"
 #include "data/zone_unlock_config.h"
 #include "platform/scene/assets.h"
+#include "platform/scene/template.h"
 
 namespace app {
 
@@ -236,6 +238,10 @@ int AssetsCommand::Check(const std::filesystem::path& contentDir, std::ostream& 
             const platform::Object& asset = library.Load(file);
             for (const Vennor::ConfigFault& fault : Faults(asset))
                 report(file + ": " + fault.field + ": " + fault.message);
+            // A factory template whose settings cannot work would be switched off in play.
+            if (const auto* tree = dynamic_cast<const platform::Template*>(&asset))
+                for (const std::string& fault : FactoryComponent::FaultsIn(tree->Root()))
+                    report(file + ": " + fault);
         } catch (const platform::ContentError& error) {
             report(error.what());
         }

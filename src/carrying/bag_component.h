@@ -33,12 +33,24 @@ public:
     /// Seconds of each half of the upgrade pulse.
     static constexpr float kPulseSeconds = 0.15f;
 
+    // Scene settings -----------------------------------------------------------------------------
+
     /// The visible bag; its uniform scale shows the load. Scene data.
     platform::Ref<platform::GameObject> bagTransform;
     /// The point above the bag through which items fly in and out. Scene data.
     platform::Ref<platform::GameObject> bagUpPoint;
     /// The inside of the bag; collected items are parented to it. Scene data.
     platform::Ref<platform::GameObject> bagCenterPoint;
+
+    static void DeclareFields(platform::FieldList<BagComponent>& fields) {
+        fields.Public("bagTransform", &BagComponent::bagTransform)
+            .Public("bagUpPoint", &BagComponent::bagUpPoint)
+            .Public("bagCenterPoint", &BagComponent::bagCenterPoint)
+            .Private("objects", &BagComponent::objects_)
+            .Private("tmp", &BagComponent::tmp);
+    }
+
+    // Running state ------------------------------------------------------------------------------
 
     /// The items in the bag, last collected on top (at the back).
     const std::vector<platform::Ref<platform::GameObject>>& objects() const { return objects_; }
@@ -62,21 +74,16 @@ public:
     /// caller hands it over.
     TransferHandle Transfer(platform::GameObject& target, int count, float size) override;
 
-    static void DeclareFields(platform::FieldList<BagComponent>& fields) {
-        fields.Public("bagTransform", &BagComponent::bagTransform)
-            .Public("bagUpPoint", &BagComponent::bagUpPoint)
-            .Public("bagCenterPoint", &BagComponent::bagCenterPoint)
-            .Private("objects", &BagComponent::objects_)
-            .Private("tmp", &BagComponent::tmp);
-    }
-
 private:
+    // Private state ------------------------------------------------------------------------------
+
     /// Tweens the bag's scale, waits for it in real time, then takes the new resting scale.
     platform::Routine ResizeRoutine(float size, float time);
     /// The body of Transfer.
     platform::Routine Unload(platform::Ref<platform::GameObject> target, int count,
                              std::shared_ptr<TransferProgress> progress);
 
+    /// The items in the bag, last collected on top (at the back).
     std::vector<platform::Ref<platform::GameObject>> objects_;
     /// The bag's resting scale: taken at creation and after every completed resize; the upgrade
     /// pulse plays around it.

@@ -4,32 +4,25 @@
 #include <string>
 
 #include "platform/core/log.h"
+#include "platform/core/scene_part.h"
 #include "platform/engine.h"
 #include "platform/physics/physics.h"
-
-namespace {
-
-std::string Describe(const platform::Component& owner) {
-    return std::string(owner.GetClass().name) + " on \"" + owner.Owner().Path() + "\"";
-}
-
-}  // namespace
 
 platform::Vec3 OutputSpaceSearch::Find(
     const platform::Component& owner,
     const std::vector<platform::Ref<platform::GameObject>>& sockets, int maxLayers) {
     const platform::Physics* physics = platform::Physics::Of(owner.GetEngine());
-    if (!physics) throw std::logic_error(Describe(owner) + ": the output search needs physics");
-    if (maxLayers < 1)
-        throw std::logic_error(Describe(owner) + ": maxLayers must be at least 1, got " +
-                               std::to_string(maxLayers));
+    if (!physics)
+        throw std::logic_error(platform::DescribePart(owner) + ": the output search needs physics");
+    platform::RequireSetting(owner, maxLayers >= 1, "maxLayers",
+                             "must be at least 1, got " + std::to_string(maxLayers));
     const platform::GameObject* first = nullptr;
     for (const auto& socket : sockets)
         if (socket) {
             first = socket.Get();
             break;
         }
-    if (!first) throw std::logic_error(Describe(owner) + ": no output socket is set");
+    if (!first) throw platform::ScenePartError(owner, "sockets", "has no entry set");
 
     const platform::Vec3 down = -platform::kUp;
     float height = 0.0f;
@@ -46,7 +39,7 @@ platform::Vec3 OutputSpaceSearch::Find(
     }
     if (!overflowReported_) {
         overflowReported_ = true;
-        platform::Log::Error(Describe(owner) + ": no free output spot in " +
+        platform::Log::Error(platform::DescribePart(owner) + ": no free output spot in " +
                              std::to_string(maxLayers) +
                              " layers above its sockets; products go on the top layer searched");
     }

@@ -4,7 +4,6 @@
 #include <stdexcept>
 #include <string>
 
-#include "carrying/i_factory.h"
 #include "carrying/money_component.h"
 #include "carrying/refinery_component.h"
 #include "carrying/squeezer_component.h"
@@ -25,19 +24,11 @@ namespace {
 /// Growth of the backpack's scale per full load, before the clamp.
 constexpr float kSizePerFullLoad = 2.5f;
 
-/// A part of the rig the bag system needs; throws std::logic_error naming it when missing.
-template <typename T>
-T& RigPart(T* part, const PlayerBagSystem& system, const PlayerComponent& rig, const char* field) {
-    if (part) return *part;
-    throw std::logic_error("PlayerBagSystem on \"" + system.Owner().Path() + "\": the rig on \"" +
-                           rig.Owner().Path() + "\" has no " + field + " set");
-}
-
 /// The box collider of a carried item; throws std::logic_error naming the item when it has none.
 platform::BoxCollider& ItemBox(const GameObject& item, const PlayerBagSystem& system) {
     if (auto* box = item.GetComponent<platform::BoxCollider>()) return *box;
-    throw std::logic_error("PlayerBagSystem on \"" + system.Owner().Path() + "\": \"" +
-                           item.Path() + "\" has no BoxCollider");
+    throw std::logic_error(platform::DescribePart(system) + ": \"" + item.Path() +
+                           "\" has no BoxCollider");
 }
 
 bool Holds(const std::vector<Ref<GameObject>>& items, const GameObject& item) {
@@ -50,11 +41,11 @@ bool Holds(const std::vector<Ref<GameObject>>& items, const GameObject& item) {
 void PlayerBagSystem::OnInit() {
     const PlayerComponent& rig = Rig();
     TriggerListenerComponent& interaction =
-        RigPart(rig.InteractionTriggerListener(), *this, rig, "interactionTriggerListener");
+        platform::RequiredPart(rig.InteractionTriggerListener(), rig, "interactionTriggerListener");
     TriggerListenerComponent& magnet =
-        RigPart(rig.MagnetTriggerListener(), *this, rig, "magnetTriggerListener");
-    BagComponent& backpack = RigPart(rig.Bag(), *this, rig, "bag");
-    PlayerStackComponent& cubes = RigPart(rig.Stack(), *this, rig, "stack");
+        platform::RequiredPart(rig.MagnetTriggerListener(), rig, "magnetTriggerListener");
+    BagComponent& backpack = platform::RequiredPart(rig.Bag(), rig, "bag");
+    PlayerStackComponent& cubes = platform::RequiredPart(rig.Stack(), rig, "stack");
 
     onInteract_ = interaction.OnEnterEvent.Add([this](GameObject& obj) { CheckInteract(obj); });
     onMagnet_ = magnet.OnEnterEvent.Add([this](GameObject& obj) { CollectResource(obj); });
@@ -113,7 +104,7 @@ void PlayerBagSystem::CheckInteract(GameObject& obj) {
     if (cubeVolume >= maxCubeVolume) return;
     Resource* cube = obj.GetComponent<Resource>();
     if (!cube)
-        throw std::logic_error("PlayerBagSystem on \"" + Owner().Path() + "\": \"" + obj.Path() +
+        throw std::logic_error(platform::DescribePart(*this) + ": \"" + obj.Path() +
                                "\" is tagged \"" + std::string(kCubeTag) +
                                "\" but has no Resource");
     // The stack checks the cube before it changes anything, so it goes first: a faulty cube
@@ -125,29 +116,30 @@ void PlayerBagSystem::CheckInteract(GameObject& obj) {
 }
 
 void PlayerBagSystem::CheckFactory(GameObject& obj) {
-    if (RefineryComponent* refinery = obj.GetComponent<RefineryComponent>()) {
-        GameObject& input =
-            platform::RequiredPart(Ref<GameObject>(refinery->Input()), *refinery, "Input");
-        const std::int32_t room = refinery->MaxResources() - refinery->Resources();
-        const std::int32_t ready = std::max(0, std::min(room, player->Storage()));
+    // A factory switched off by its checks has no room and takes nothing: nothing is started.
+    if (RefineryComponent* refinery = obj.GetComponent<RefineryComponent>();
+        refinery && !refinery->Faulty()) {
+        GameObject& input = platform::RequiredPart(refinery->Input(), *refinery, "Input");
+        const std::int32_t ready = std::max(0, std::min(refinery->Room(), player->Storage()));
         player->Storage(player->Storage() - ready);
         StartRoutine("TransferItemToFactory",
-                     TransferItemToFactory(&input, ready, refinery, &Bag()));
+                     TransferItemToFactory(&input, refinery->Reserve(ready), &Bag()));
     }
-    if (SqueezerComponent* squeezer = obj.GetComponent<SqueezerComponent>()) {
-        const std::int32_t room = squeezer->MaxResources() - squeezer->Resources();
-        const std::int32_t ready = std::max(0, std::min(room, cubeVolume));
+    if (SqueezerComponent* squeezer = obj.GetComponent<SqueezerComponent>();
+        squeezer && !squeezer->Faulty()) {
+        const std::int32_t ready = std::max(0, std::min(squeezer->Room(), cubeVolume));
         cubeVolume -= ready;
         if (cubeVolume == 0) game->stackActive = false;
         StartRoutine("TransferItemToFactory",
-                     TransferItemToFactory(&squeezer->Owner(), ready, squeezer, &Stack()));
+                     TransferItemToFactory(&squeezer->Owner(), squeezer->Reserve(ready), &Stack()));
     }
 }
 
-platform::Routine PlayerBagSystem::TransferItemToFactory(Ref<GameObject> tg, int ready,
-                                                         Ref<platform::Component> factory,
+platform::Routine PlayerBagSystem::TransferItemToFactory(Ref<GameObject> tg,
+                                                         FactoryComponent::Reservation room,
                                                          Ref<Storage> storage) {
-    const TransferHandle transfer = storage->Transfer(*tg, ready, CalSize());
+    const Ref<FactoryComponent> factory(room.Factory());
+    const TransferHandle transfer = storage->Transfer(*tg, room.Count(), CalSize());
     co_await platform::Wait::For(transfer.GetCompletion());
 
     // The factory gets exactly what this delivery carried and counts exactly what it took. The
@@ -155,26 +147,25 @@ platform::Routine PlayerBagSystem::TransferItemToFactory(Ref<GameObject> tg, int
     // delivery never offers the backpack's raw items, which the squeezer would refuse, leaving
     // the cubes it already holds uncounted and never pressed. What a death left behind in a
     // carrier never flew, so it is neither offered nor counted.
-    IFactory* target = dynamic_cast<IFactory*>(factory.Get());
     int taken = transfer.Progress().handedOver;
     for (const Ref<GameObject>& item : transfer.Progress().sent)
-        if (item && HandOver(*item, target, factory.Get())) ++taken;
-    if (target) target->AddMaterials(taken);
+        if (item && HandOver(*item, factory.Get())) ++taken;
+    // The reserved room becomes counted items, or free again for what did not arrive.
+    room.Release();
+    if (factory) factory->AddMaterials(taken);
 }
 
-bool PlayerBagSystem::HandOver(GameObject& item, IFactory* factory,
-                               const platform::Component* owner) {
+bool PlayerBagSystem::HandOver(GameObject& item, FactoryComponent* factory) {
     Resource* resource = item.GetComponent<Resource>();
     if (resource)
         std::erase_if(resources, [&](const Ref<Resource>& r) { return r.Get() == resource; });
     if (factory && resource && factory->AddResource(*resource)) return true;
     // Nothing delivered is lost: an item the factory will not take, or that has no factory to
     // go to any more, lies in the world again where it landed.
-    platform::Log::Error("PlayerBagSystem on \"" + Owner().Path() + "\": \"" + item.Path() +
-                         "\" was not taken by " +
-                         (owner ? "the factory on \"" + owner->Owner().Path() + "\""
-                                : std::string("a factory that is gone")) +
-                         " and is back in the world");
+    platform::Log::Error(
+        platform::DescribePart(*this) + ": \"" + item.Path() + "\" was not taken by " +
+        (factory ? platform::DescribePart(*factory) : std::string("a factory that is gone")) +
+        " and is back in the world");
     GetEngine().Tweens().KillTarget(item);
     if (auto* box = item.GetComponent<platform::BoxCollider>()) box->Enabled(true);
     if (!resource)

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "carrying/bag_component.h"
+#include "carrying/factory_component.h"
 #include "carrying/player_stack_component.h"
 #include "carrying/storage.h"
 #include "deposits/resource.h"
@@ -16,7 +17,6 @@
 #include "platform/core/game_object.h"
 #include "platform/time/routine.h"
 
-class IFactory;
 class PlayerComponent;
 
 /// Decides what the player may take and drives the deliveries; the carriers only animate.
@@ -50,8 +50,21 @@ public:
     /// Backpack scale from 60 % of the maximum load on.
     static constexpr float kFullBagSize = 2.5f;
 
-    /// Capacity of the cube stack, in cubes.
+    // Scene settings -----------------------------------------------------------------------------
+
+    /// Capacity of the cube stack, in cubes; 20 on construction.
     std::int32_t maxCubeVolume = 20;
+
+    static void DeclareFields(platform::FieldList<PlayerBagSystem>& fields) {
+        fields.Private("bag", &PlayerBagSystem::bag)
+            .Private("stack", &PlayerBagSystem::stack)
+            .Public("maxCubeVolume", &PlayerBagSystem::maxCubeVolume)
+            .Public("cubeVolume", &PlayerBagSystem::cubeVolume)
+            .Private("resources", &PlayerBagSystem::resources);
+    }
+
+    // Running state ------------------------------------------------------------------------------
+
     /// Cubes on the stack.
     std::int32_t cubeVolume = 0;
 
@@ -61,7 +74,9 @@ public:
     void OnInit() override;
 
     /// The player entered the drop zone of the factory on `obj`: delivers as much as the factory
-    /// has room for, from the backpack to a refinery and from the stack to a squeezer.
+    /// has room for, from the backpack to a refinery and from the stack to a squeezer. The room
+    /// is reserved at once, so a second entry while this delivery flies finds it taken. A
+    /// factory switched off by its checks gets nothing.
     void CheckFactory(platform::GameObject& obj);
     /// Plays the backpack's upgrade pulse.
     void UpgradeBag();
@@ -73,28 +88,23 @@ public:
     /// `MaxStorage`.
     float CalSize() const;
 
-    static void DeclareFields(platform::FieldList<PlayerBagSystem>& fields) {
-        fields.Private("bag", &PlayerBagSystem::bag)
-            .Private("stack", &PlayerBagSystem::stack)
-            .Public("maxCubeVolume", &PlayerBagSystem::maxCubeVolume)
-            .Public("cubeVolume", &PlayerBagSystem::cubeVolume)
-            .Private("resources", &PlayerBagSystem::resources);
-    }
-
 private:
+    // Private state ------------------------------------------------------------------------------
+
     /// Something entered the magnet reach: a coin is picked, a collectable raw item considered.
     void CollectResource(platform::GameObject& obj);
     /// Something entered the interaction volume: a cube is picked onto the stack.
     void CheckInteract(platform::GameObject& obj);
     /// Admits `r` 250 ms from now if the load then stays within the capacity.
     platform::Routine AddItemInBag(platform::Ref<Resource> r, int wight);
-    /// Flies `ready` items from `storage` to `tg`, hands them to `factory` and counts them there.
-    platform::Routine TransferItemToFactory(platform::Ref<platform::GameObject> tg, int ready,
-                                            platform::Ref<platform::Component> factory,
+    /// Flies the items `room` was reserved for from `storage` to `tg`, hands them to the factory
+    /// and counts them there, turning the reserved room into counted items.
+    platform::Routine TransferItemToFactory(platform::Ref<platform::GameObject> tg,
+                                            FactoryComponent::Reservation room,
                                             platform::Ref<Storage> storage);
-    /// Takes `item` out of `resources` and offers it to `factory`; true when accepted. A refused
-    /// item goes back into the world.
-    bool HandOver(platform::GameObject& item, IFactory* factory, const platform::Component* owner);
+    /// Takes `item` out of `resources` and offers it to `factory` (null when it has gone); true
+    /// when accepted. A refused item goes back into the world.
+    bool HandOver(platform::GameObject& item, FactoryComponent* factory);
 
     PlayerComponent& Rig() const;
     BagComponent& Bag() const;

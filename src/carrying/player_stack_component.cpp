@@ -21,8 +21,8 @@ namespace {
 template <typename T>
 T& CubePart(const GameObject& cube, const PlayerStackComponent& stack) {
     if (T* part = cube.GetComponent<T>()) return *part;
-    throw std::logic_error("PlayerStackComponent on \"" + stack.Owner().Path() + "\": cube \"" +
-                           cube.Path() + "\" has no " + std::string(T::kClassName));
+    throw std::logic_error(platform::DescribePart(stack) + ": cube \"" + cube.Path() +
+                           "\" has no " + std::string(T::kClassName));
 }
 
 }  // namespace
@@ -60,15 +60,13 @@ void PlayerStackComponent::Clear() {
 TransferHandle PlayerStackComponent::Transfer(GameObject& target, int count, float /*size*/) {
     SqueezerComponent* squeezer = target.GetComponent<SqueezerComponent>();
     if (!squeezer)
-        throw std::logic_error("PlayerStackComponent on \"" + Owner().Path() +
-                               "\": cubes can only be delivered to a SqueezerComponent, and \"" +
+        throw std::logic_error(platform::DescribePart(*this) +
+                               ": cubes can only be delivered to a SqueezerComponent, and \"" +
                                target.Path() + "\" has none");
-    GameObject* input = squeezer->Input();
-    if (!input)
-        throw std::logic_error("SqueezerComponent on \"" + target.Path() + "\": Input is not set");
+    GameObject& input = platform::RequiredPart(squeezer->Input(), *squeezer, "Input");
     auto progress = std::make_shared<TransferProgress>();
     platform::RoutineHandle routine =
-        StartRoutine("Transfer", Unload(squeezer, input, count, progress));
+        StartRoutine("Transfer", Unload(squeezer, &input, count, progress));
     return TransferHandle(std::move(routine), std::move(progress));
 }
 

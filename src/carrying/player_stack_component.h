@@ -26,10 +26,20 @@ public:
     /// Real milliseconds between two cubes leaving the stack.
     static constexpr int kTransferIntervalMs = 150;
 
+    // Scene settings -----------------------------------------------------------------------------
+
     /// Only its height is used: the vertical spacing of stacked cubes. Scene data.
     platform::Vec3 offset{0.0f, 0.4f, 0.0f};
     /// Holder of the stack; cubes are parented to it. Scene data.
     platform::Ref<platform::GameObject> center;
+
+    static void DeclareFields(platform::FieldList<PlayerStackComponent>& fields) {
+        fields.Public("offset", &PlayerStackComponent::offset)
+            .Private("objects", &PlayerStackComponent::objects_)
+            .Public("center", &PlayerStackComponent::center);
+    }
+
+    // Running state ------------------------------------------------------------------------------
 
     /// The cubes on the stack, last picked on top (at the back).
     const std::vector<platform::Ref<platform::GameObject>>& objects() const { return objects_; }
@@ -53,18 +63,15 @@ public:
     /// std::logic_error when `target` has no SqueezerComponent or it has no `Input`.
     TransferHandle Transfer(platform::GameObject& target, int count, float size) override;
 
-    static void DeclareFields(platform::FieldList<PlayerStackComponent>& fields) {
-        fields.Public("offset", &PlayerStackComponent::offset)
-            .Private("objects", &PlayerStackComponent::objects_)
-            .Public("center", &PlayerStackComponent::center);
-    }
-
 private:
+    // Private state ------------------------------------------------------------------------------
+
     /// The body of Transfer.
     platform::Routine Unload(platform::Ref<SqueezerComponent> squeezer,
                              platform::Ref<platform::GameObject> destination, int count,
                              std::shared_ptr<TransferProgress> progress);
 
+    /// The cubes on the stack, last picked on top (at the back).
     std::vector<platform::Ref<platform::GameObject>> objects_;
 };
 PLATFORM_REGISTER(PlayerStackComponent);

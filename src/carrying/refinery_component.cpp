@@ -1,7 +1,5 @@
 #include "carrying/refinery_component.h"
 
-#include <cmath>
-
 #include "platform/core/scene_part.h"
 #include "platform/engine.h"
 #include "platform/tween/tween_engine.h"
@@ -10,45 +8,17 @@ using platform::GameObject;
 using platform::Ref;
 using Source::Scripts::Components::ResourceType;
 
-void RefineryComponent::Awake() {
-    RequireSetting(*this, resourceCount == 0, "Resources",
-                   "must start at 0: the refinery counts only items it holds");
-    RequireSetting(*this, requirement >= 1, "requirement", "must be at least 1");
-    RequireSetting(*this, std::isfinite(time) && time >= 0.0f, "time",
-                   "must be a non-negative number of seconds");
-    RequireSetting(*this, maxLayers >= 1, "maxLayers", "must be at least 1");
-    RequireSetting(*this, product.size() >= 2, "product",
-                   "needs two templates: [0] made from Rock items, [1] from Wood items");
+void RefineryComponent::CheckOwnSettings() const {
+    // The kind of an item picks the product by index: both must be there.
+    platform::RequireSetting(*this, product.size() >= 2, "product",
+                             "needs two templates: [0] made from Rock items, [1] from Wood items");
     for (const platform::Template* made : product) {
-        RequireSetting(*this, made != nullptr, "product", "has an empty entry");
-        RequireSetting(
+        platform::RequireSetting(*this, made != nullptr, "product", "has an empty entry");
+        platform::RequireSetting(
             *this, made->Root().GetComponent<Resource>() != nullptr, "product",
             "templates must carry a Resource (\"" + made->Root().Name() + "\" has none)");
     }
-    RequireSetting(*this, static_cast<bool>(mechanism), "mechanism", "is not set");
-    RequireSetting(*this, static_cast<bool>(pl), "pl", "is not set");
-    RequireSetting(*this, point1 && point2, "point1 and point2", "must both be set");
-    RequireSetting(*this, static_cast<bool>(input), "Input", "is not set");
-    RequireSetting(*this, !sockets.empty(), "sockets", "is empty");
-}
-
-void RefineryComponent::OnEnable() {
-    entrance.Open(Owner(), platform::RequiredPart(pl, *this, "pl"));
-}
-
-void RefineryComponent::OnDisable() {
-    entrance.Close();
-}
-
-bool RefineryComponent::AddResource(Resource& r) {
-    if (r.Recycled()) return false;
-    resources.push_back(&r);
-    return true;
-}
-
-void RefineryComponent::AddMaterials(int count) {
-    resourceCount += count;
-    if (ready) StartRoutine("Process", Process());
+    platform::RequireSetting(*this, point1 && point2, "point1 and point2", "must both be set");
 }
 
 platform::Routine RefineryComponent::Process() {
@@ -57,10 +27,10 @@ platform::Routine RefineryComponent::Process() {
     co_await platform::Wait::Seconds(kStartSeconds);
     Mechanism().SetBool(kWorkParameter, true);
     const float step = time / static_cast<float>(requirement);
-    while (resourceCount - requirement >= 0) {
-        const Resource* top = resources.empty() ? nullptr : resources.back().Get();
+    while (Resources() - requirement >= 0) {
+        const Resource* top = TopWaiting();
         const bool rock = top && top->Type() == ResourceType::Rock;
-        resourceCount -= requirement;
+        Resources(Resources() - requirement);
         for (int i = 0; i < requirement; ++i) {
             Move();
             co_await platform::Wait::Seconds(step);
@@ -75,10 +45,7 @@ platform::Routine RefineryComponent::Process() {
 }
 
 void RefineryComponent::Move() {
-    if (resources.empty()) return;
-    const Ref<Resource> item = resources.back();
-    resources.pop_back();
-    StartRoutine("Move", Convey(item));
+    if (const Ref<Resource> item = TakeWaiting()) StartRoutine("Move", Convey(item));
 }
 
 platform::Routine RefineryComponent::Convey(Ref<Resource> item) {
@@ -96,12 +63,4 @@ platform::Routine RefineryComponent::Convey(Ref<Resource> item) {
     co_await platform::Wait::RealMs(
         static_cast<int>(time * 1000.0f / static_cast<float>(requirement)));
     if (item) item->Owner().SetActive(false);
-}
-
-platform::Vec3 RefineryComponent::GetFreeOutputSpace() {
-    return search.Find(*this, sockets, maxLayers);
-}
-
-platform::Animator& RefineryComponent::Mechanism() const {
-    return platform::RequiredPart(mechanism, *this, "mechanism");
 }

@@ -1,7 +1,5 @@
 #include "carrying/squeezer_component.h"
 
-#include <cmath>
-
 #include "platform/core/scene_part.h"
 #include "platform/engine.h"
 #include "platform/tween/tween_engine.h"
@@ -9,56 +7,27 @@
 using platform::GameObject;
 using platform::Ref;
 
-void SqueezerComponent::Awake() {
-    RequireSetting(*this, resourceCount == 0, "Resources",
-                   "must start at 0: the squeezer counts only cubes it holds");
-    RequireSetting(*this, requirement >= 1, "requirement", "must be at least 1");
-    RequireSetting(*this, std::isfinite(time) && time >= 0.0f, "time",
-                   "must be a non-negative number of seconds");
-    RequireSetting(*this, outputCount >= 0, "outputCount", "must not be negative");
-    RequireSetting(*this, maxLayers >= 1, "maxLayers", "must be at least 1");
-    RequireSetting(*this, coin != nullptr, "coin", "is not set");
-    RequireSetting(*this, coin->Root().GetComponent<MoneyComponent>() != nullptr, "coin",
-                   "must carry a MoneyComponent");
-    RequireSetting(*this, static_cast<bool>(mechanism), "mechanism", "is not set");
-    RequireSetting(*this, static_cast<bool>(vfxMechanism), "vfxMechanism", "is not set");
-    RequireSetting(*this, static_cast<bool>(pl), "pl", "is not set");
-    RequireSetting(*this, testCube && center, "testCube and center", "must both be set");
-    RequireSetting(*this, static_cast<bool>(input), "Input", "is not set");
-    RequireSetting(*this, !sockets.empty(), "sockets", "is empty");
-}
-
-void SqueezerComponent::OnEnable() {
-    entrance.Open(Owner(), platform::RequiredPart(pl, *this, "pl"));
-}
-
-void SqueezerComponent::OnDisable() {
-    entrance.Close();
-}
-
-bool SqueezerComponent::AddResource(Resource& r) {
-    if (!r.Recycled()) return false;
-    resources.push_back(&r);
-    return true;
-}
-
-void SqueezerComponent::AddMaterials(int count) {
-    resourceCount += count;
-    if (ready) StartRoutine("Process", Process());
+void SqueezerComponent::CheckOwnSettings() const {
+    const platform::Template& made = platform::RequiredPart(coin, *this, "coin");
+    platform::RequireSetting(*this, made.Root().GetComponent<MoneyComponent>() != nullptr, "coin",
+                             "must carry a MoneyComponent");
+    platform::RequiredPart(vfxMechanism, *this, "vfxMechanism");
+    platform::RequireSetting(*this, testCube && center, "testCube and center", "must both be set");
+    platform::RequireSetting(*this, outputCount >= 0, "outputCount", "must not be negative");
 }
 
 platform::Routine SqueezerComponent::Process() {
     // Cleared before the first wait, so no second run starts while this one waits or presses.
     ready = false;
-    while (resources.empty()) co_await platform::Wait::Seconds(kCubePollSeconds);
-    platform::RequiredPart(mechanism, *this, "mechanism").SetBool(kWorkParameter, true);
+    while (WaitingItems().empty()) co_await platform::Wait::Seconds(kCubePollSeconds);
+    Mechanism().SetBool(kWorkParameter, true);
     platform::TweenEngine& tweens = GetEngine().Tweens();
-    while (resourceCount - requirement >= 0) {
-        resourceCount -= requirement;
-        // Counted cubes are never more than the cubes held, so a counted pressing finds one.
-        const Ref<Resource> cube = resources.back();
-        resources.pop_back();
-        if (cube) cube->Owner().LocalScale(platform::Vec3(1.0f));
+    while (Resources() - requirement >= 0) {
+        Resources(Resources() - requirement);
+        // Counted cubes are never more than the cubes held; were they, the pressing goes on
+        // without one rather than reading past the stack.
+        if (const Ref<Resource> cube = TakeWaiting())
+            cube->Owner().LocalScale(platform::Vec3(1.0f));
 
         GameObject& display = platform::RequiredPart(testCube, *this, "testCube");
         display.SetActive(true);
@@ -81,10 +50,6 @@ platform::Routine SqueezerComponent::Process() {
             co_await platform::Wait::Seconds(kCoinIntervalSeconds);
         }
     }
-    platform::RequiredPart(mechanism, *this, "mechanism").SetBool(kWorkParameter, false);
+    Mechanism().SetBool(kWorkParameter, false);
     ready = true;
-}
-
-platform::Vec3 SqueezerComponent::GetFreeOutputSpace() {
-    return search.Find(*this, sockets, maxLayers);
 }

@@ -148,6 +148,34 @@ TEST_F(AssetsCommandTest, CheckReportsEachFaultOnItsOwnLineWithFileAndField) {
     EXPECT_EQ(lines.size(), 8u) << out.str();
 }
 
+TEST_F(AssetsCommandTest, CheckNamesTheFactoryTemplateWhoseSettingsCannotWork) {
+    folder.Write("templates/coin.json",
+                 "{\"type\": \"Template\", \"object\": {\"name\": \"Coin\","
+                 " \"components\": [{\"type\": \"MoneyComponent\"}]}}");
+    // A squeezer wired to its own object; `requirement` is left to each file.
+    const auto press = [](const std::string& path, const std::string& requirement) {
+        return "{\"name\": \"Press\", \"children\": [{\"name\": \"In\"}], \"components\": ["
+               "{\"type\": \"Animator\"}, {\"type\": \"TriggerListenerComponent\"},"
+               " {\"type\": \"ParticleEffect\"}, {\"type\": \"SqueezerComponent\", \"fields\": {"
+               "\"requirement\": " +
+               requirement + ", \"coin\": \"templates/coin.json\", \"Input\": \"" + path +
+               "/In\", \"mechanism\": \"" + path + "\", \"pl\": \"" + path +
+               "\", \"vfxMechanism\": \"" + path + "\", \"testCube\": \"" + path +
+               "/In\", \"center\": \"" + path + "/In\", \"sockets\": [\"" + path + "/In\"]}}]}";
+    };
+    folder.Write("templates/press.json",
+                 "{\"type\": \"Template\", \"object\": " + press("Press", "1") + "}");
+    folder.Write("templates/yard.json",
+                 "{\"type\": \"Template\", \"object\": {\"name\": \"Yard\", \"children\": [" +
+                     press("Yard/Press", "0") + "]}}");
+    EXPECT_EQ(Check(), 1);
+    EXPECT_THAT(OutLines(),
+                ::testing::ElementsAre("templates/yard.json: SqueezerComponent on \"Yard/Press\": "
+                                       "requirement must be at least 1",
+                                       HasSubstr("checked 3 asset(s)")))
+        << out.str();
+}
+
 TEST_F(AssetsCommandTest, CheckOfAMissingFolderFails) {
     EXPECT_EQ(AssetsCommand::Check(folder / "nowhere", out), 1);
     EXPECT_THAT(out.str(), HasSubstr("not a folder"));

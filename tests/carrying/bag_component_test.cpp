@@ -45,7 +45,14 @@ protected:
     }
 
     static float ScaleOf(const GameObject& object) { return object.LocalScale().x; }
-    Vec3 Tmp() { return Field<Vec3>(*bag, "tmp"); }
+    /// The bag's resting scale as its upgrade pulse shows it: the pulse peaks at 1.5 times it.
+    float RestingScale() {
+        bag->Upgrade();
+        StepSeconds(BagComponent::kPulseSeconds);
+        const float peak = ScaleOf(*bagTransform);
+        StepSeconds(BagComponent::kPulseSeconds);
+        return peak / BagComponent::kPulseFactor;
+    }
 };
 
 TEST_F(BagComponentTest, CollectedItemPassesOverTheUpPointSinksInAndIsHidden1250MsLater) {
@@ -74,7 +81,7 @@ TEST_F(BagComponentTest, CollectedItemPassesOverTheUpPointSinksInAndIsHidden1250
 
     StepSeconds(0.5);
     EXPECT_NEAR(ScaleOf(*bagTransform), 1.6f, kNear);
-    EXPECT_NEAR(Tmp().x, 1.6f, kNear);
+    EXPECT_NEAR(RestingScale(), 1.6f, kNear);
 }
 
 TEST_F(BagComponentTest, TransferSendsTheTopItemEvery150MsAndIsDoneWhenTheLastHasLeft) {
@@ -144,11 +151,10 @@ TEST_F(BagComponentTest, UpgradePulsesAroundTheSizeOfTheLastCompletedResize) {
     StepSeconds(0.15);
     EXPECT_NEAR(ScaleOf(*bagTransform), 1.5f, kNear) << "the pulse peaks at 1.5 x the resting 1";
     StepSeconds(0.15);
-    EXPECT_NEAR(Tmp().x, 1.0f, kNear);
 
     StepSeconds(0.8);
     EXPECT_NEAR(ScaleOf(*bagTransform), 2.0f, kNear);
-    EXPECT_NEAR(Tmp().x, 2.0f, kNear);
+    // Once the resize is done, the next pulse plays around its size.
     bag->Upgrade();
     StepSeconds(0.15);
     EXPECT_NEAR(ScaleOf(*bagTransform), 3.0f, kNear);

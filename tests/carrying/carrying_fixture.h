@@ -43,9 +43,8 @@ V& Field(platform::Object& owner, std::string_view name) {
 }
 
 /// A factory's stack of delivered items still waiting.
-template <typename Factory>
-std::vector<Ref<Resource>>& Waiting(Factory& factory) {
-    return Field<std::vector<Ref<Resource>>>(factory, "resources");
+inline const std::vector<Ref<Resource>>& Waiting(const FactoryComponent& factory) {
+    return factory.WaitingItems();
 }
 
 /// A refinery built in code.

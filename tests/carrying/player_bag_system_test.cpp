@@ -208,6 +208,51 @@ TEST_F(PlayerBagSystemTest, DeliveryIsCutToTheRefinerysRoomAndCountedOnceTheLast
     EXPECT_EQ(Carried(), 4u);
 }
 
+TEST_F(PlayerBagSystemTest, ASecondEntryWhileADeliveryFliesFindsOnlyTheRoomLeft) {
+    RefinerySettings refinerySpec;
+    refinerySpec.maxResources = 8;
+    SqueezerSettings squeezerSpec;
+    squeezerSpec.maxResources = 5;
+    BuildWith(refinerySpec, squeezerSpec);
+    FillBag(12, ore);
+    FillStack(8, rockCube);
+
+    Enter(*refinery);
+    Enter(*squeezer);
+    EXPECT_EQ(Player().Storage(), 4);
+    EXPECT_EQ(system->cubeVolume, 3);
+    StepSeconds(0.2);
+    // Nothing is counted yet, but the room is taken by the deliveries in flight.
+    EXPECT_EQ(refinery->Resources(), 0);
+    EXPECT_EQ(refinery->Room(), 0);
+    EXPECT_EQ(squeezer->Room(), 0);
+    Enter(*refinery);
+    Enter(*squeezer);
+    EXPECT_EQ(Player().Storage(), 4);
+    EXPECT_EQ(system->cubeVolume, 3);
+
+    StepSeconds(1.2);
+    EXPECT_EQ(refinery->Resources(), 8);
+    EXPECT_EQ(Waiting(*refinery).size(), 8u);
+    EXPECT_EQ(bag->objects().size(), 4u);
+    EXPECT_EQ(stack->objects().size(), 3u);
+    EXPECT_EQ(refinery->Room(), 0) << "the reservation became counted items";
+}
+
+TEST_F(PlayerBagSystemTest, ADeliveryCutShortByDeathGivesBackTheRoomThatDidNotArrive) {
+    RefinerySettings settings;
+    settings.maxResources = 8;
+    BuildWith(settings);
+    FillBag(6, ore);
+    Enter(*refinery);
+    EXPECT_EQ(refinery->Room(), 2);
+    StepSeconds(0.2);
+    system->Die();
+    StepSeconds(0.3);
+    EXPECT_EQ(refinery->Resources(), 2);
+    EXPECT_EQ(refinery->Room(), 6);
+}
+
 TEST_F(PlayerBagSystemTest, EnteringAFullFactoryDeliversNothingAndStillCounts) {
     RefinerySettings settings;
     settings.maxResources = 0;
@@ -312,7 +357,7 @@ TEST_F(PlayerBagSystemTest, AnItemTheFactoryRefusesIsBackInTheWorldAndReported) 
     EXPECT_TRUE(item.ActiveSelf()) << "the rest of its flight does not hide it again";
     EXPECT_TRUE(ColliderOn(item));
     EXPECT_FALSE(item.GetComponent<platform::RigidBody>()->IsKinematic());
-    EXPECT_TRUE(log.Contains("\"Stray\" was not taken by the factory on \"Refinery\""));
+    EXPECT_TRUE(log.Contains("\"Stray\" was not taken by RefineryComponent on \"Refinery\""));
     EXPECT_EQ(Carried(), 0u);
 }
 

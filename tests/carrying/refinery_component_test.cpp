@@ -1,13 +1,10 @@
 // The refinery: products 1 s apart after a 0.5 s start, the conveyor, the kind taken from the top
-// item, deliveries during the start only counted, raw items only, the drop zone that starts a
-// delivery, and the checks of its scene data.
+// item, deliveries during the start only counted, raw items only, and the drop zone that starts
+// a delivery. The checks of its scene data are with the factory's.
 #include "carrying/refinery_component.h"
 
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <ostream>
-#include <string>
 #include <vector>
 
 #include "carrying_fixture.h"
@@ -148,42 +145,6 @@ TEST_F(RefineryComponentTest, OnlyThePlayerEnteringTheDropZoneDelivers) {
     StepSeconds(0.5);
     EXPECT_EQ(refinery->Resources(), 3);
 }
-
-// Scene data -------------------------------------------------------------------------------------
-
-struct FaultCase {
-    const char* label;
-    std::function<void(RefineryComponent&)> spoil;
-    const char* message;
-};
-void PrintTo(const FaultCase& c, std::ostream* out) {
-    *out << c.label;
-}
-
-class RefineryFaults : public RefineryComponentTest,
-                       public ::testing::WithParamInterface<FaultCase> {};
-
-TEST_P(RefineryFaults, AreReportedByFieldWhenTheRefineryIsCreated) {
-    framework_test::LogCapture log;
-    BuildGame([&](platform::Scene& scene) { GetParam().spoil(AddRefinery(scene)); });
-    EXPECT_TRUE(
-        log.Contains(std::string("RefineryComponent on \"Refinery\": ") + GetParam().message))
-        << ::testing::PrintToString(log.Lines());
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Settings, RefineryFaults,
-    ::testing::Values(FaultCase{"requirement", [](RefineryComponent& r) { r.requirement = 0; },
-                                "requirement must be at least 1"},
-                      FaultCase{"counted", [](RefineryComponent& r) { r.Resources(3); },
-                                "Resources must start at 0"},
-                      FaultCase{"product", [](RefineryComponent& r) { r.product.pop_back(); },
-                                "product needs two"},
-                      FaultCase{"sockets", [](RefineryComponent& r) { r.sockets.clear(); },
-                                "sockets is empty"},
-                      FaultCase{"conveyor", [](RefineryComponent& r) { r.point2 = nullptr; },
-                                "point1 and point2 must both be set"}),
-    [](const ::testing::TestParamInfo<FaultCase>& test) { return std::string(test.param.label); });
 
 }  // namespace
 }  // namespace carrying_test

@@ -1,6 +1,6 @@
 // The squeezer: pressings of 1 s with their coins 0.1 s apart, the display cube and its bursts,
 // a delivery of nothing that waits for cubes, coins filling the lowest free layer in socket
-// order, refined items only, and the checks of its scene data.
+// order, and refined items only. The checks of its scene data are with the factory's.
 #include "carrying/squeezer_component.h"
 
 #include <gtest/gtest.h>
@@ -112,15 +112,6 @@ TEST_F(SqueezerComponentTest, TakesRefinedItemsOnly) {
     GameObject& raw = Spawn(ore, Vec3(1.0f, 0.15f, 1.0f));
     EXPECT_FALSE(squeezer->AddResource(*raw.GetComponent<Resource>()));
     EXPECT_TRUE(Waiting(*squeezer).empty());
-}
-
-TEST_F(SqueezerComponentTest, ACoinTemplateWithoutMoneyIsReportedWhenTheSqueezerIsCreated) {
-    framework_test::LogCapture log;
-    platform::Template plain{"Plain"};
-    plain.Root().AddComponent<platform::BoxCollider>();
-    BuildGame([&](platform::Scene& scene) { AddSqueezer(scene).coin = &plain; });
-    EXPECT_TRUE(log.Contains("SqueezerComponent on \"Squeezer\": coin must carry a MoneyComponent"))
-        << ::testing::PrintToString(log.Lines());
 }
 
 }  // namespace
