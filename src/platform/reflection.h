@@ -109,8 +109,6 @@ struct MethodInfo {
     std::string name;
     /// Parameter types in order, without reference or const.
     std::vector<const std::type_info*> parameters;
-    /// The result type, without reference or const; `typeid(void)` when there is none.
-    const std::type_info* result = nullptr;
     /// Calls the method on an owner of the declaring class (ignored for a static method). The
     /// arguments must hold exactly `parameters`, which the caller checks; the result is empty
     /// for a method that returns nothing.
@@ -135,11 +133,13 @@ struct ClassInfo {
     std::vector<FieldInfo> fields;
     /// Static fields; their visibility is not recorded.
     std::vector<FieldInfo> staticFields;
-    /// Instance and static properties.
+    /// Instance properties.
     std::vector<PropertyInfo> properties;
+    /// Static properties.
     std::vector<PropertyInfo> staticProperties;
-    /// Instance and static methods, one per name.
+    /// Instance methods; lookups find the first declared of a name.
     std::vector<MethodInfo> methods;
+    /// Static methods; lookups find the first declared of a name.
     std::vector<MethodInfo> staticMethods;
     /// Constructors with arguments.
     std::vector<ConstructorInfo> constructors;
@@ -183,18 +183,28 @@ decltype(auto) Argument(const std::any& value) {
         return std::any_cast<const Bare&>(value);
 }
 
-/// Calls `call` with `arguments` read as `A...`; its result as std::any (empty for void).
+/// Apply's worker: argument `I` is read as the `I`th of `A...`.
+template <typename... A, typename Call, std::size_t... I>
+decltype(auto) ApplyAt(const Call& call, const std::vector<std::any>& arguments,
+                       std::index_sequence<I...>) {
+    return call(Argument<A>(arguments[I])...);
+}
+
+/// Calls `call` with `arguments` read as `A...` and returns what it returns.
+template <typename... A, typename Call>
+decltype(auto) Apply(const Call& call, const std::vector<std::any>& arguments) {
+    return ApplyAt<A...>(call, arguments, std::index_sequence_for<A...>{});
+}
+
+/// As Apply, with the result as std::any (empty for void).
 template <typename... A, typename Call>
 std::any CallWith(const Call& call, const std::vector<std::any>& arguments) {
-    return [&]<std::size_t... I>(std::index_sequence<I...>)->std::any {
-        if constexpr (std::is_void_v<decltype(call(Argument<A>(arguments[I])...))>) {
-            call(Argument<A>(arguments[I])...);
-            return {};
-        } else {
-            return std::any(call(Argument<A>(arguments[I])...));
-        }
+    if constexpr (std::is_void_v<decltype(Apply<A...>(call, arguments))>) {
+        Apply<A...>(call, arguments);
+        return {};
+    } else {
+        return std::any(Apply<A...>(call, arguments));
     }
-    (std::index_sequence_for<A...>{});
 }
 
 template <typename G, typename S>
@@ -275,36 +285,36 @@ public:
     /// An instance method; an overloaded name needs the overload picked with a cast.
     template <typename R, typename... A>
     FieldList& Method(std::string name, R (T::*method)(A...)) {
-        return AddMethod<R, A...>(info_.methods, std::move(name),
-                                  [method](void* owner, const std::vector<std::any>& arguments) {
-                                      return detail::CallWith<A...>(
-                                          [&](auto&&... values) -> decltype(auto) {
-                                              return (static_cast<T*>(owner)->*method)(
-                                                  std::forward<decltype(values)>(values)...);
-                                          },
-                                          arguments);
-                                  });
+        return AddMethod<A...>(info_.methods, std::move(name),
+                               [method](void* owner, const std::vector<std::any>& arguments) {
+                                   return detail::CallWith<A...>(
+                                       [&](auto&&... values) -> decltype(auto) {
+                                           return (static_cast<T*>(owner)->*method)(
+                                               std::forward<decltype(values)>(values)...);
+                                       },
+                                       arguments);
+                               });
     }
     /// A const instance method.
     template <typename R, typename... A>
     FieldList& Method(std::string name, R (T::*method)(A...) const) {
-        return AddMethod<R, A...>(info_.methods, std::move(name),
-                                  [method](void* owner, const std::vector<std::any>& arguments) {
-                                      return detail::CallWith<A...>(
-                                          [&](auto&&... values) -> decltype(auto) {
-                                              return (static_cast<const T*>(owner)->*method)(
-                                                  std::forward<decltype(values)>(values)...);
-                                          },
-                                          arguments);
-                                  });
+        return AddMethod<A...>(info_.methods, std::move(name),
+                               [method](void* owner, const std::vector<std::any>& arguments) {
+                                   return detail::CallWith<A...>(
+                                       [&](auto&&... values) -> decltype(auto) {
+                                           return (static_cast<const T*>(owner)->*method)(
+                                               std::forward<decltype(values)>(values)...);
+                                       },
+                                       arguments);
+                               });
     }
     /// A static method.
     template <typename R, typename... A>
     FieldList& Method(std::string name, R (*function)(A...)) {
-        return AddMethod<R, A...>(info_.staticMethods, std::move(name),
-                                  [function](void*, const std::vector<std::any>& arguments) {
-                                      return detail::CallWith<A...>(function, arguments);
-                                  });
+        return AddMethod<A...>(info_.staticMethods, std::move(name),
+                               [function](void*, const std::vector<std::any>& arguments) {
+                                   return detail::CallWith<A...>(function, arguments);
+                               });
     }
 
     /// A public constructor taking `A...`; the default constructor needs no declaration.
@@ -316,10 +326,12 @@ public:
         ConstructorInfo info;
         info.parameters = {&typeid(A)...};
         info.create = [](const std::vector<std::any>& arguments) {
-            return [&]<std::size_t... I>(std::index_sequence<I...>) {
-                return std::unique_ptr<Object>(new T(detail::Argument<A>(arguments[I])...));
-            }
-            (std::index_sequence_for<A...>{});
+            return detail::Apply<A...>(
+                [](auto&&... values) {
+                    return std::unique_ptr<Object>(
+                        new T(std::forward<decltype(values)>(values)...));
+                },
+                arguments);
         };
         info_.constructors.push_back(std::move(info));
         return *this;
@@ -347,12 +359,11 @@ private:
         info.get = [getter](const void*) { return std::any(getter()); };
         return info;
     }
-    template <typename R, typename... A, typename Invoke>
+    template <typename... A, typename Invoke>
     FieldList& AddMethod(std::vector<MethodInfo>& methods, std::string name, Invoke invoke) {
         MethodInfo info;
         info.name = std::move(name);
         info.parameters = {&typeid(A)...};
-        info.result = &typeid(R);
         info.invoke = std::move(invoke);
         methods.push_back(std::move(info));
         return *this;
