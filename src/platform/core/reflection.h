@@ -1,15 +1,20 @@
-// Field declarations: each reflected class states its fields once, and the scene loader, template
-// copies, injection by type, the development views and by-name lookups all read that statement.
+// Class declarations: each reflected class states its members once. The scene loader, template
+// copies, injection by type and the development views read its fields; the by-name lookups also
+// read the static fields, properties, methods and constructors it chooses to declare.
 #pragma once
 
+#include <any>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "platform/core/object.h"
@@ -72,22 +77,72 @@ struct FieldInfo {
     std::string name;
     Visibility visibility = Visibility::Public;
     const FieldType* type = nullptr;
-    /// Address of the field inside an owner of the declaring class.
+    /// Address of the field inside an owner of the declaring class; a static field ignores the
+    /// owner.
     void* (*address)(void* owner, const void* member) = nullptr;
-    /// Storage for the member pointer that `address` reads.
+    /// Storage for the member pointer (or static field address) that `address` reads.
     std::shared_ptr<const void> member;
 
+    /// The field inside `owner`, an object of the declaring class.
     void* In(void* owner) const { return address(owner, member.get()); }
     const void* In(const void* owner) const {
         return address(const_cast<void*>(owner), member.get());
     }
+    /// The static field itself.
+    void* Static() const { return address(nullptr, member.get()); }
 };
 
-/// The declaration of one class: its name, its reflected base, its own fields and a factory.
+/// One declared property: a getter and, unless it is read-only, a setter of the same name. Values
+/// pass as std::any holding exactly `type`.
+struct PropertyInfo {
+    std::string name;
+    /// The value type, without reference or const.
+    const std::type_info* type = nullptr;
+    /// Reads the value from an owner of the declaring class (ignored for a static property).
+    std::function<std::any(const void* owner)> get;
+    /// Stores `value`, which must hold `type`; empty for a read-only property.
+    std::function<void(void* owner, const std::any& value)> set;
+};
+
+/// One declared method with its parameter types.
+struct MethodInfo {
+    std::string name;
+    /// Parameter types in order, without reference or const.
+    std::vector<const std::type_info*> parameters;
+    /// Calls the method on an owner of the declaring class (ignored for a static method). The
+    /// arguments must hold exactly `parameters`, which the caller checks; the result is empty
+    /// for a method that returns nothing.
+    std::function<std::any(void* owner, const std::vector<std::any>& arguments)> invoke;
+};
+
+/// One declared constructor with arguments (the default one is `ClassInfo::create`).
+struct ConstructorInfo {
+    /// Parameter types in order, without reference or const.
+    std::vector<const std::type_info*> parameters;
+    /// Creates an instance from arguments holding exactly `parameters`, which the caller checks.
+    std::function<std::unique_ptr<Object>(const std::vector<std::any>& arguments)> create;
+};
+
+/// The declaration of one class: its name, its reflected base, its own members and a factory.
+/// Only `fields` take part in loading, copying and injection; the other members are there for
+/// lookups by name.
 struct ClassInfo {
     std::string_view name;
     const ClassInfo* base = nullptr;
+    /// Instance fields: what scene data sets, copies carry over and injection fills.
     std::vector<FieldInfo> fields;
+    /// Static fields; their visibility is not recorded.
+    std::vector<FieldInfo> staticFields;
+    /// Instance properties.
+    std::vector<PropertyInfo> properties;
+    /// Static properties.
+    std::vector<PropertyInfo> staticProperties;
+    /// Instance methods; lookups find the first declared of a name.
+    std::vector<MethodInfo> methods;
+    /// Static methods; lookups find the first declared of a name.
+    std::vector<MethodInfo> staticMethods;
+    /// Constructors with arguments.
+    std::vector<ConstructorInfo> constructors;
     /// Creates a default instance; null for abstract classes and plain records.
     Object* (*create)() = nullptr;
     /// Converts an object of this class (or derived) to a pointer to this class's subobject.
@@ -110,35 +165,212 @@ struct ClassInfo {
     const FieldInfo* FindField(std::string_view fieldName) const;
 };
 
-/// Builds the field list of class `T`; handed to `T::DeclareFields`.
+/// The operations for field values of type `V`; specialised in field_types.h.
+template <typename V, typename Enable = void>
+struct FieldTypeOf;
+
+namespace detail {
+/// Reads an argument for a parameter of type `A` from `value`, which holds the bare type.
+/// Parameters are values or const references: a non-const reference could not reach the caller.
+template <typename A>
+decltype(auto) Argument(const std::any& value) {
+    using Bare = std::remove_cvref_t<A>;
+    static_assert(!std::is_lvalue_reference_v<A> || std::is_const_v<std::remove_reference_t<A>>,
+                  "declared members take values or const references");
+    if constexpr (std::is_rvalue_reference_v<A>)
+        return Bare(std::any_cast<const Bare&>(value));
+    else
+        return std::any_cast<const Bare&>(value);
+}
+
+/// Apply's worker: argument `I` is read as the `I`th of `A...`.
+template <typename... A, typename Call, std::size_t... I>
+decltype(auto) ApplyAt(const Call& call, const std::vector<std::any>& arguments,
+                       std::index_sequence<I...>) {
+    return call(Argument<A>(arguments[I])...);
+}
+
+/// Calls `call` with `arguments` read as `A...` and returns what it returns.
+template <typename... A, typename Call>
+decltype(auto) Apply(const Call& call, const std::vector<std::any>& arguments) {
+    return ApplyAt<A...>(call, arguments, std::index_sequence_for<A...>{});
+}
+
+/// As Apply, with the result as std::any (empty for void).
+template <typename... A, typename Call>
+std::any CallWith(const Call& call, const std::vector<std::any>& arguments) {
+    if constexpr (std::is_void_v<decltype(Apply<A...>(call, arguments))>) {
+        Apply<A...>(call, arguments);
+        return {};
+    } else {
+        return std::any(Apply<A...>(call, arguments));
+    }
+}
+
+template <typename G, typename S>
+constexpr bool kSameValue = std::is_same_v<std::remove_cvref_t<G>, std::remove_cvref_t<S>>;
+}  // namespace detail
+
+/// Builds the declaration of class `T`; handed to `T::DeclareFields`. Fields take a visibility;
+/// static fields, properties, methods and constructors are declared only when something looks
+/// them up by name.
 template <typename T>
 class FieldList {
 public:
-    explicit FieldList(std::vector<FieldInfo>& fields) : fields_(fields) {}
+    explicit FieldList(ClassInfo& info) : info_(info) {}
 
+    /// An instance field that any code may see.
     template <typename V>
     FieldList& Public(std::string name, V T::*member) {
         return Add(std::move(name), member, Visibility::Public);
     }
+    /// An instance field that the class and derived classes may see.
     template <typename V>
     FieldList& Protected(std::string name, V T::*member) {
         return Add(std::move(name), member, Visibility::Protected);
     }
+    /// An instance field that only the class itself may see.
     template <typename V>
     FieldList& Private(std::string name, V T::*member) {
         return Add(std::move(name), member, Visibility::Private);
+    }
+
+    /// A static field, by its address.
+    template <typename V>
+    FieldList& StaticField(std::string name, V* address) {
+        FieldInfo info;
+        info.name = std::move(name);
+        info.type = &FieldTypeOf<V>::Get();
+        info.member = std::make_shared<V*>(address);
+        info.address = [](void*, const void* stored) -> void* {
+            return *static_cast<V* const*>(stored);
+        };
+        info_.staticFields.push_back(std::move(info));
+        return *this;
+    }
+
+    /// An instance property: its getter and setter (usually overloads of one name).
+    template <typename G, typename S>
+    FieldList& Property(std::string name, G (T::*getter)() const, void (T::*setter)(S)) {
+        static_assert(detail::kSameValue<G, S>, "a property's getter and setter share a type");
+        PropertyInfo info = Getter(std::move(name), getter);
+        info.set = [setter](void* owner, const std::any& value) {
+            (static_cast<T*>(owner)->*setter)(detail::Argument<S>(value));
+        };
+        info_.properties.push_back(std::move(info));
+        return *this;
+    }
+    /// A read-only instance property.
+    template <typename G>
+    FieldList& Property(std::string name, G (T::*getter)() const) {
+        info_.properties.push_back(Getter(std::move(name), getter));
+        return *this;
+    }
+    /// A static property: its getter and setter.
+    template <typename G, typename S>
+    FieldList& Property(std::string name, G (*getter)(), void (*setter)(S)) {
+        static_assert(detail::kSameValue<G, S>, "a property's getter and setter share a type");
+        PropertyInfo info = StaticGetter(std::move(name), getter);
+        info.set = [setter](void*, const std::any& value) { setter(detail::Argument<S>(value)); };
+        info_.staticProperties.push_back(std::move(info));
+        return *this;
+    }
+    /// A read-only static property.
+    template <typename G>
+    FieldList& Property(std::string name, G (*getter)()) {
+        info_.staticProperties.push_back(StaticGetter(std::move(name), getter));
+        return *this;
+    }
+
+    /// An instance method; an overloaded name needs the overload picked with a cast.
+    template <typename R, typename... A>
+    FieldList& Method(std::string name, R (T::*method)(A...)) {
+        return AddMethod<A...>(info_.methods, std::move(name),
+                               [method](void* owner, const std::vector<std::any>& arguments) {
+                                   return detail::CallWith<A...>(
+                                       [&](auto&&... values) -> decltype(auto) {
+                                           return (static_cast<T*>(owner)->*method)(
+                                               std::forward<decltype(values)>(values)...);
+                                       },
+                                       arguments);
+                               });
+    }
+    /// A const instance method.
+    template <typename R, typename... A>
+    FieldList& Method(std::string name, R (T::*method)(A...) const) {
+        return AddMethod<A...>(info_.methods, std::move(name),
+                               [method](void* owner, const std::vector<std::any>& arguments) {
+                                   return detail::CallWith<A...>(
+                                       [&](auto&&... values) -> decltype(auto) {
+                                           return (static_cast<const T*>(owner)->*method)(
+                                               std::forward<decltype(values)>(values)...);
+                                       },
+                                       arguments);
+                               });
+    }
+    /// A static method.
+    template <typename R, typename... A>
+    FieldList& Method(std::string name, R (*function)(A...)) {
+        return AddMethod<A...>(info_.staticMethods, std::move(name),
+                               [function](void*, const std::vector<std::any>& arguments) {
+                                   return detail::CallWith<A...>(function, arguments);
+                               });
+    }
+
+    /// A public constructor taking `A...`; the default constructor needs no declaration.
+    template <typename... A>
+    FieldList& Constructor() {
+        static_assert(sizeof...(A) > 0, "the default constructor is found without a declaration");
+        static_assert(std::is_base_of_v<Object, T> && std::is_constructible_v<T, A...>,
+                      "only engine objects are created by constructor, with its exact parameters");
+        ConstructorInfo info;
+        info.parameters = {&typeid(A)...};
+        info.create = [](const std::vector<std::any>& arguments) {
+            return detail::Apply<A...>(
+                [](auto&&... values) {
+                    return std::unique_ptr<Object>(
+                        new T(std::forward<decltype(values)>(values)...));
+                },
+                arguments);
+        };
+        info_.constructors.push_back(std::move(info));
+        return *this;
     }
 
 private:
     template <typename V>
     FieldList& Add(std::string name, V T::*member, Visibility visibility);
 
-    std::vector<FieldInfo>& fields_;
-};
+    template <typename G>
+    static PropertyInfo Getter(std::string name, G (T::*getter)() const) {
+        PropertyInfo info;
+        info.name = std::move(name);
+        info.type = &typeid(G);
+        info.get = [getter](const void* owner) {
+            return std::any((static_cast<const T*>(owner)->*getter)());
+        };
+        return info;
+    }
+    template <typename G>
+    static PropertyInfo StaticGetter(std::string name, G (*getter)()) {
+        PropertyInfo info;
+        info.name = std::move(name);
+        info.type = &typeid(G);
+        info.get = [getter](const void*) { return std::any(getter()); };
+        return info;
+    }
+    template <typename... A, typename Invoke>
+    FieldList& AddMethod(std::vector<MethodInfo>& methods, std::string name, Invoke invoke) {
+        MethodInfo info;
+        info.name = std::move(name);
+        info.parameters = {&typeid(A)...};
+        info.invoke = std::move(invoke);
+        methods.push_back(std::move(info));
+        return *this;
+    }
 
-/// The operations for field values of type `V`; specialised in field_types.h.
-template <typename V, typename Enable = void>
-struct FieldTypeOf;
+    ClassInfo& info_;
+};
 
 template <typename T>
 template <typename V>
@@ -152,7 +384,7 @@ FieldList<T>& FieldList<T>::Add(std::string name, V T::*member, Visibility visib
     info.address = [](void* owner, const void* stored) -> void* {
         return &(static_cast<T*>(owner)->*(*static_cast<const Member*>(stored)));
     };
-    fields_.push_back(std::move(info));
+    info_.fields.push_back(std::move(info));
     return *this;
 }
 
@@ -198,7 +430,7 @@ const ClassInfo& ClassOf() {
         result.name = T::kClassName;
         if constexpr (detail::HasSuper<T>) result.base = &ClassOf<typename T::Super>();
         if constexpr (detail::DeclaresOwnFields<T>) {
-            FieldList<T> list(result.fields);
+            FieldList<T> list(result);
             T::DeclareFields(list);
         }
         result.engineHooks = detail::EngineHooksOf<T>();
