@@ -1,11 +1,11 @@
 // Class declarations: members declared for lookups by name stay out of loading and copying.
-#include "platform/reflection.h"
+#include "platform/core/reflection.h"
 
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
-#include "platform/field_types.h"
+#include "platform/core/field_types.h"
 
 namespace {
 
