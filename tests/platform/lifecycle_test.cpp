@@ -58,6 +58,25 @@ public:
     void FixedUpdate() override { ++*steps; }
 };
 
+/// Queues work on the main thread that reads its own label: from its start-up step and, when
+/// asked, from its destruction.
+class Poster : public Component {
+    PLATFORM_CLASS(Poster, Component)
+public:
+    std::string label = "p";
+    bool postOnDestroy = false;
+    void Start() override { Post("posted at start"); }
+    void OnDestroy() override {
+        gCalls.push_back(label + ".OnDestroy");
+        if (postOnDestroy) Post("posted at destruction");
+    }
+
+private:
+    void Post(std::string what) {
+        GetEngine().Post([this, what] { gCalls.push_back(label + "." + what); });
+    }
+};
+
 /// Asks for scene 0 from inside a frame.
 class Loader : public Component {
     PLATFORM_CLASS(Loader, Component)
@@ -263,6 +282,51 @@ TEST_F(LifecycleTest, DeferredWorkRunsOncePerFrameAfterLateUpdate) {
     EXPECT_EQ(gCalls, (std::vector<std::string>{"a.Update", "a.LateUpdate", "deferred"}));
     Step(1, 0.01f);
     EXPECT_EQ(gCalls.back(), "next frame");
+}
+
+TEST_F(LifecycleTest, WorkQueuedByAReplacedSceneNeverReachesTheNextOne) {
+    struct Case {
+        const char* what;
+        bool postOnDestroy;
+        std::vector<std::string> calls;
+    };
+    const std::vector<Case> cases{
+        {"work queued while the scene ran",
+         false,
+         {"old.posted at start", "old.OnDestroy", "new.Awake", "new.OnEnable", "new.Start"}},
+        {"work queued by the teardown",
+         true,
+         {"old.posted at start", "old.OnDestroy", "old.posted at destruction", "new.Awake",
+          "new.OnEnable", "new.Start"}},
+    };
+    for (const Case& c : cases) {
+        Build([&](Scene& scene) {
+            auto& poster = scene.CreateObject("Old").AddComponent<Poster>();
+            poster.label = "old";
+            poster.postOnDestroy = c.postOnDestroy;
+        });
+        gCalls.clear();
+
+        // Replaced before its first frame: the old scene's work runs before its objects go.
+        Build([](Scene& scene) { Add(scene.CreateObject("New"), "new"); });
+        EXPECT_EQ(gCalls, c.calls) << c.what;
+        gCalls.clear();
+        Step();
+        EXPECT_TRUE(std::none_of(gCalls.begin(), gCalls.end(), [](const std::string& call) {
+            return call.starts_with("old.");
+        })) << c.what;
+    }
+}
+
+TEST_F(LifecycleTest, WorkQueuedByAFailedBuildIsDropped) {
+    EXPECT_THROW(Build([](Scene& scene) {
+                     auto& poster = scene.CreateObject("Half").AddComponent<Poster>();
+                     scene.GetEngine().Post([&poster] { gCalls.push_back(poster.label); });
+                     throw std::runtime_error("bad scene");
+                 }),
+                 std::runtime_error);
+    Step();
+    EXPECT_TRUE(gCalls.empty());
 }
 
 }  // namespace
