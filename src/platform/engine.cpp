@@ -279,8 +279,14 @@ void Engine::RunDeferred(const std::function<void()>& work) {
     }
 }
 
+void Engine::RunFrameBatch() {
+    while (deferredNext_ < deferredRunning_.size()) RunDeferred(deferredRunning_[deferredNext_++]);
+}
+
 void Engine::DrainDeferred() {
-    // A local batch: a scene may be replaced from inside the frame's pass over its own batch.
+    // Work may load a scene from a source in the middle of the frame's batch: the rest of that
+    // batch belongs to the old scene too. Later passes use batches of their own.
+    RunFrameBatch();
     for (int pass = 0; !deferred_.empty(); ++pass) {
         if (pass == kMaxDeferredPasses) {
             Log::Error("Dropped " + std::to_string(deferred_.size()) +
@@ -324,8 +330,9 @@ void Engine::RunFrame(float realSeconds) {
     RunHooks(lateUpdates_, &Component::LateUpdate, "LateUpdate");
 
     deferredRunning_.swap(deferred_);
-    for (auto& work : deferredRunning_) RunDeferred(work);
+    RunFrameBatch();
     deferredRunning_.clear();
+    deferredNext_ = 0;
 
     for (std::size_t i = 0; i < delayedDestroys_.size();) {
         if (!delayedDestroys_[i].object) {

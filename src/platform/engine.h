@@ -166,6 +166,8 @@ private:
     void ReplaceScene(const SceneSource& source, int index);
     /// Runs one piece of deferred work, logging an escaping exception.
     static void RunDeferred(const std::function<void()>& work);
+    /// Runs what is left of the frame's batch of deferred work.
+    void RunFrameBatch();
     /// Runs the main-thread queue until it is empty, work queued meanwhile included.
     void DrainDeferred();
 
@@ -189,7 +191,9 @@ private:
     HookList fixedUpdates_;
     std::vector<Component*> pendingStarts_;
     std::vector<std::function<void()>> deferred_;
+    /// The frame's batch of deferred work, and the next of it to run.
     std::vector<std::function<void()>> deferredRunning_;
+    std::size_t deferredNext_ = 0;
     std::vector<DelayedDestroy> delayedDestroys_;
     std::vector<std::unique_ptr<GameObject>> graveyard_;
     Engine* previous_ = nullptr;

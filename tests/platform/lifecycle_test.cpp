@@ -318,6 +318,24 @@ TEST_F(LifecycleTest, WorkQueuedByAReplacedSceneNeverReachesTheNextOne) {
     }
 }
 
+TEST_F(LifecycleTest, AQueuedLoadRunsTheRestOfItsBatchBeforeTheOldSceneGoes) {
+    Poster* poster = nullptr;
+    Build([&](Scene& scene) {
+        poster = &scene.CreateObject("Old").AddComponent<Poster>();
+        poster->label = "old";
+    });
+    Step();
+    gCalls.clear();
+    engine.Post([this] { Build([](Scene& scene) { Add(scene.CreateObject("New"), "new"); }); });
+    engine.Post([poster] { gCalls.push_back(poster->label + ".queued after the load"); });
+
+    Step();
+
+    ASSERT_GE(gCalls.size(), 2u);
+    EXPECT_EQ(gCalls[0], "old.queued after the load");
+    EXPECT_EQ(gCalls[1], "old.OnDestroy");
+}
+
 TEST_F(LifecycleTest, WorkQueuedByAFailedBuildIsDropped) {
     EXPECT_THROW(Build([](Scene& scene) {
                      auto& poster = scene.CreateObject("Half").AddComponent<Poster>();
