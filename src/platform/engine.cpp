@@ -289,8 +289,9 @@ void Engine::DrainDeferred() {
     RunFrameBatch();
     for (int pass = 0; !deferred_.empty(); ++pass) {
         if (pass == kMaxDeferredPasses) {
-            Log::Error("Dropped " + std::to_string(deferred_.size()) +
-                       " pieces of deferred work at a scene load: each pass queued more");
+            Log::Error("Scene load: dropped the deferred work still queued (" +
+                       std::to_string(deferred_.size()) + " calls) after " +
+                       std::to_string(kMaxDeferredPasses) + " passes that each queued more");
             deferred_.clear();
             return;
         }

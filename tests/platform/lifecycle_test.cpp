@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -334,6 +335,22 @@ TEST_F(LifecycleTest, AQueuedLoadRunsTheRestOfItsBatchBeforeTheOldSceneGoes) {
     ASSERT_GE(gCalls.size(), 2u);
     EXPECT_EQ(gCalls[0], "old.queued after the load");
     EXPECT_EQ(gCalls[1], "old.OnDestroy");
+}
+
+TEST_F(LifecycleTest, WorkThatKeepsQueueingItselfIsDroppedAtASceneLoad) {
+    int runs = 0;
+    std::function<void()> again = [&] {
+        ++runs;
+        engine.Post(again);
+    };
+    engine.Post(again);
+
+    Build([](Scene& scene) { scene.CreateObject("New"); });
+    const int runsAtTheLoad = runs;
+    Step();
+
+    EXPECT_GT(runsAtTheLoad, 1);
+    EXPECT_EQ(runs, runsAtTheLoad);
 }
 
 TEST_F(LifecycleTest, WorkQueuedByAFailedBuildIsDropped) {
