@@ -36,6 +36,13 @@ void Bootstrap::SystemRegistry::Add(GameSystem& system) {
     order_.push_back(&system);
 }
 
+void Bootstrap::SystemRegistry::Remove(const GameSystem& system) {
+    const auto found = byType_.find(std::type_index(typeid(system)));
+    if (found == byType_.end() || found->second != &system) return;
+    byType_.erase(found);
+    std::erase(order_, &system);
+}
+
 GameSystem* Bootstrap::SystemRegistry::Find(std::type_index type) const {
     const auto found = byType_.find(type);
     return found == byType_.end() ? nullptr : found->second;
@@ -69,6 +76,10 @@ void Bootstrap::Start() {
 }
 
 void Bootstrap::RegisterSystems() {
+    systemDestroyed_ = GetEngine().ComponentDestroyed.Add([this](platform::Component& component) {
+        if (const auto* system = dynamic_cast<const GameSystem*>(&component))
+            systems.Remove(*system);
+    });
     for (GameSystem* system : GetEngine().GetScene().FindAll<GameSystem>()) systems.Add(*system);
 }
 

@@ -68,7 +68,7 @@ public:
     Vennor::GameData* GameData() const { return gameData_; }
 
     /// The registered system whose concrete class is exactly `T`; throws std::out_of_range when
-    /// there is none (a base class or interface never matches).
+    /// there is none (a base class or interface never matches, and a destroyed system has left).
     template <typename T>
     T& GetSystem() const;
 
@@ -110,6 +110,8 @@ private:
         /// Adds `system` under its concrete class; throws std::invalid_argument when a system
         /// of that class is already registered.
         void Add(GameSystem& system);
+        /// Takes `system` out, if it is registered.
+        void Remove(const GameSystem& system);
         /// The system of exactly this class, or null.
         GameSystem* Find(std::type_index type) const;
         /// Every registered system, in registration order.
@@ -137,6 +139,8 @@ private:
     /// The state current before the latest change; null before the second change.
     GameState* lastState = nullptr;
 
+    /// The engine's destruction notices: a destroyed system leaves the registry.
+    platform::Subscription systemDestroyed_;
     std::unique_ptr<Vennor::GameData> ownedGameData_;
     Vennor::GameData* gameData_ = nullptr;
     Vennor::PlayerData* playerData_ = nullptr;

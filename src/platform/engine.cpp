@@ -11,6 +11,8 @@ namespace {
 Engine* gCurrent = nullptr;
 /// Fixed steps run per frame at most; a longer frame drops the rest rather than spiralling.
 constexpr int kMaxFixedStepsPerFrame = 8;
+/// Passes over the main-thread queue at a scene load; work that keeps queueing more is dropped.
+constexpr int kMaxDeferredPasses = 16;
 }  // namespace
 
 namespace detail {
@@ -173,6 +175,7 @@ void Engine::Destroy(GameObject& object, float delay) {
         if (component->awoken_) Guarded(*component, "OnDestroy", [&] { component->OnDestroy(); });
         ForgetComponent(*component);
         tweens_->KillTarget(*component);
+        ComponentDestroyed.Raise(*component);
     }
     tweens_->KillTarget(object);
     object.MarkDestroyed();
@@ -225,11 +228,15 @@ void Engine::LoadScene(const SceneSource& source) {
 }
 
 void Engine::ReplaceScene(const SceneSource& source, int index) {
+    // Work the old scene queued runs while that scene is whole, and work its teardown queued runs
+    // before its memory goes: none of it may reach the new scene, whose objects it never knew.
+    DrainDeferred();
     for (EngineModule* module : modules_) module->SceneUnloading();
     std::vector<GameObject*> doomed;
     for (auto& root : scene_->roots_)
         if (!root->dontDestroyOnLoad_) doomed.push_back(root.get());
     for (GameObject* root : doomed) Destroy(*root);
+    DrainDeferred();
     FreeGraveyard();
 
     // Build the whole scene first: creation steps run once every object exists.
@@ -243,6 +250,8 @@ void Engine::ReplaceScene(const SceneSource& source, int index) {
         for (std::size_t i = survivors; i < scene_->roots_.size(); ++i)
             partial.push_back(scene_->roots_[i].get());
         for (GameObject* root : partial) Destroy(*root);
+        // A scene that never started runs none of the work its build queued.
+        deferred_.clear();
         FreeGraveyard();
         throw;
     }
@@ -260,6 +269,36 @@ void Engine::ReplaceScene(const SceneSource& source, int index) {
 
 void Engine::Post(std::function<void()> work) {
     deferred_.push_back(std::move(work));
+}
+
+void Engine::RunDeferred(const std::function<void()>& work) {
+    try {
+        work();
+    } catch (const std::exception& error) {
+        Log::Error(std::string("Exception in deferred work: ") + error.what());
+    }
+}
+
+void Engine::RunFrameBatch() {
+    while (deferredNext_ < deferredRunning_.size()) RunDeferred(deferredRunning_[deferredNext_++]);
+}
+
+void Engine::DrainDeferred() {
+    // Work may load a scene from a source in the middle of the frame's batch: the rest of that
+    // batch belongs to the old scene too. Later passes use batches of their own.
+    RunFrameBatch();
+    for (int pass = 0; !deferred_.empty(); ++pass) {
+        if (pass == kMaxDeferredPasses) {
+            Log::Error("Scene load: dropped the deferred work still queued (" +
+                       std::to_string(deferred_.size()) + " calls) after " +
+                       std::to_string(kMaxDeferredPasses) + " passes that each queued more");
+            deferred_.clear();
+            return;
+        }
+        std::vector<std::function<void()>> batch;
+        batch.swap(deferred_);
+        for (auto& work : batch) RunDeferred(work);
+    }
 }
 
 void Engine::RunFrame(float realSeconds) {
@@ -292,14 +331,9 @@ void Engine::RunFrame(float realSeconds) {
     RunHooks(lateUpdates_, &Component::LateUpdate, "LateUpdate");
 
     deferredRunning_.swap(deferred_);
-    for (auto& work : deferredRunning_) {
-        try {
-            work();
-        } catch (const std::exception& error) {
-            Log::Error(std::string("Exception in deferred work: ") + error.what());
-        }
-    }
+    RunFrameBatch();
     deferredRunning_.clear();
+    deferredNext_ = 0;
 
     for (std::size_t i = 0; i < delayedDestroys_.size();) {
         if (!delayedDestroys_[i].object) {

@@ -11,7 +11,7 @@
 //   7. deferred work posted to the main-thread queue
 //   8. objects whose destruction is due are freed
 //   9. modules' EndFrame (drawing)
-//  10. a requested scene load
+//  10. a requested scene load (work still queued runs first, before the old scene goes)
 #pragma once
 
 #include <functional>
@@ -21,6 +21,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/event.h"
 #include "platform/scene/scene.h"
 #include "platform/time/scheduler.h"
 #include "platform/time/time.h"
@@ -118,11 +119,15 @@ public:
     void RunFrame(float realSeconds);
     /// Runs the start-up steps that are pending (also done at the start of every frame).
     void RunPendingStarts();
-    /// Posts work to the main-thread queue, drained once per frame.
+    /// Posts work to the main-thread queue, drained once per frame. A scene load runs the work
+    /// queued before it, while the old scene is still there, so no work outlives its scene.
     void Post(std::function<void()> work);
     /// Destroys `object` and its subtree now (it reads as gone at once and is freed at the end
     /// of the frame), or after `delay` seconds of game time.
     void Destroy(GameObject& object, float delay = 0.0f);
+    /// Raised for every component as it is destroyed, after its OnDestroy and while it is still
+    /// in memory: whoever keeps plain pointers to components lets go of it here.
+    Event<Component&> ComponentDestroyed;
     /// Marks `object` (a root) to survive scene loads.
     void DontDestroyOnLoad(GameObject& object);
     /// Calls every component's OnApplicationQuit.
@@ -159,6 +164,12 @@ private:
     void RunHooks(HookList& list, void (Component::*hook)(), const char* name);
     void FreeGraveyard();
     void ReplaceScene(const SceneSource& source, int index);
+    /// Runs one piece of deferred work, logging an escaping exception.
+    static void RunDeferred(const std::function<void()>& work);
+    /// Runs what is left of the frame's batch of deferred work.
+    void RunFrameBatch();
+    /// Runs the main-thread queue until it is empty, work queued meanwhile included.
+    void DrainDeferred();
 
     Time time_;
     Random random_;
@@ -180,7 +191,9 @@ private:
     HookList fixedUpdates_;
     std::vector<Component*> pendingStarts_;
     std::vector<std::function<void()>> deferred_;
+    /// The frame's batch of deferred work, and the next of it to run.
     std::vector<std::function<void()>> deferredRunning_;
+    std::size_t deferredNext_ = 0;
     std::vector<DelayedDestroy> delayedDestroys_;
     std::vector<std::unique_ptr<GameObject>> graveyard_;
     Engine* previous_ = nullptr;

@@ -133,6 +133,21 @@ TEST_F(RockScaningSystemTest, LeavingAfterNineTenthsLeavesItUnscannedAndReEntryR
     EXPECT_EQ(Object().Tag(), "Mine");
 }
 
+TEST_F(RockScaningSystemTest, ItsListenersLeaveTheScannerWithTheSystem) {
+    const std::size_t enters = scanListener->OnEnterEvent.Count();
+    const std::size_t exits = scanListener->OnExitEvent.Count();
+
+    engine.Destroy(scanning->Owner());
+    Step();  // the system's memory goes at the end of the frame
+
+    EXPECT_EQ(scanListener->OnEnterEvent.Count(), enters - 1);
+    EXPECT_EQ(scanListener->OnExitEvent.Count(), exits - 1);
+    Enter();
+    StepSeconds(1.05);
+    Exit();
+    EXPECT_EQ(Object().Tag(), "Rock");
+}
+
 TEST_F(RockScaningSystemTest, TaggedObjectWithoutDepositIsNamedInTheError) {
     platform::GameObject& stone = GetScene().CreateObject("Stone");
     stone.Tag("Rock");

@@ -286,6 +286,44 @@ TEST_F(BootstrapTest, ARestartAskedForInsideAFrameLoadsTheSceneAfterTheFrame) {
     EXPECT_THAT(gCalls, ElementsAre("scene built", "end", "update"));
 }
 
+TEST_F(BootstrapTest, ARestartBeforeTheFirstFrameLeavesNothingOfTheOldSceneToRun) {
+    int builds = 0;
+    engine.SetScenes({[&](platform::Scene& scene) {
+        AddCore(scene, {GameStateID::Game});
+        AddSystem<RecordingSystem<1>>(scene, AddState(scene, GameStateID::Game),
+                                      "a" + std::to_string(++builds));
+    }});
+    engine.LoadScene(0);
+    Boot().GameRestart(0);
+    gCalls.clear();
+
+    Step(2);
+
+    EXPECT_THAT(gCalls, ::testing::Contains("a2.OnUpdate"));
+    EXPECT_THAT(gCalls, ::testing::Each(::testing::StartsWith("a2.")));
+}
+
+TEST_F(BootstrapTest, ADestroyedSystemIsNeitherCalledNorFoundAgain) {
+    RecordingSystem<1>* doomed = nullptr;
+    Build([&](platform::Scene& scene) {
+        AddCore(scene, {GameStateID::Game});
+        platform::GameObject& state = AddState(scene, GameStateID::Game);
+        doomed = &AddSystem<RecordingSystem<1>>(scene, state, "doomed");
+        AddSystem<RecordingSystem<2>>(scene, state, "kept");
+    });
+    Step();
+    gCalls.clear();
+
+    engine.Destroy(doomed->Owner());
+    Step(2);
+    Boot().ChangeGameState(GameStateID::Game);
+    Boot().GameEndEvent.Raise();
+
+    EXPECT_THAT(gCalls, ::testing::Contains("kept.OnUpdate"));
+    EXPECT_THAT(gCalls, ::testing::Each(::testing::StartsWith("kept.")));
+    EXPECT_THROW(Boot().GetSystem<RecordingSystem<1>>(), std::out_of_range);
+}
+
 TEST_F(BootstrapTest, GameRestartToAMissingSceneEndsNothing) {
     engine.SetScenes({[](platform::Scene& scene) {
         AddCore(scene, {GameStateID::Game});

@@ -1,5 +1,7 @@
 #include "framework/game_state/game_state.h"
 
+#include <algorithm>
+#include <bit>
 #include <stdexcept>
 #include <string>
 
@@ -10,20 +12,12 @@ namespace Vennor {
 
 namespace {
 
-/// The bit of the hook named `name`.
-std::uint32_t HookBit(std::string_view name) {
-    for (std::size_t i = 0; i < kSystemHookNames.size(); ++i)
-        if (kSystemHookNames[i] == name) return 1u << i;
-    throw std::invalid_argument("\"" + std::string(name) + "\" is not a game-system hook");
-}
+/// The hooks whose lists the main-thread queue fills.
+constexpr std::uint32_t kPerFrameHooks = kOnUpdate | kOnLateUpdate | kOnFixedUpdate | kOnCustomTick;
 
-/// The systems of `systems` that override the hook named `hook`, in order.
-std::vector<IGameSystem*> Overriding(const std::vector<IGameSystem*>& systems,
-                                     std::string_view hook) {
-    std::vector<IGameSystem*> result;
-    for (IGameSystem* system : systems)
-        if (GameState::Data::IsOverride(*system, hook)) result.push_back(system);
-    return result;
+/// The position of `hook`'s list.
+std::size_t IndexOf(SystemHook hook) {
+    return static_cast<std::size_t>(std::countr_zero(static_cast<std::uint32_t>(hook)));
 }
 
 }  // namespace
@@ -32,26 +26,59 @@ std::vector<IGameSystem*> Overriding(const std::vector<IGameSystem*>& systems,
 
 GameState::Data::Data(const std::vector<IGameSystem*>& systems)
     : lists_(std::make_shared<Lists>()) {
-    lists_->starting = Overriding(systems, "OnGameStart");
-    lists_->entering = Overriding(systems, "OnStateEnter");
-    lists_->initing = Overriding(systems, "OnInit");
-    lists_->exiting = Overriding(systems, "OnStateExit");
-    lists_->ending = Overriding(systems, "OnGameEnd");
+    lists_->members.reserve(systems.size());
+    for (IGameSystem* system : systems) lists_->members.emplace_back(system, HooksOf(*system));
+    lists_->Fill(kAllSystemHooks & ~kPerFrameHooks);
     // The per-frame lists are filled from the main-thread queue, so a frame dispatched before it
     // has drained runs none of them.
-    platform::Engine::Current().Post([lists = lists_, systems] {
-        lists->updating = Overriding(systems, "OnUpdate");
-        lists->lateUpdating = Overriding(systems, "OnLateUpdate");
-        lists->fixedUpdating = Overriding(systems, "OnFixedUpdate");
-        lists->ticking = Overriding(systems, "OnCustomTick");
-    });
+    platform::Engine::Current().Post([lists = lists_] { lists->Fill(kPerFrameHooks); });
+}
+
+std::uint32_t GameState::Data::HooksOf(const IGameSystem& system) {
+    if (const auto* derived = dynamic_cast<const GameSystem*>(&system))
+        return derived->GetClass().layerHooks;
+    return kAllSystemHooks;
 }
 
 bool GameState::Data::IsOverride(const IGameSystem& system, std::string_view methodName) {
-    const std::uint32_t bit = HookBit(methodName);
-    if (const auto* derived = dynamic_cast<const GameSystem*>(&system))
-        return (derived->GetClass().layerHooks & bit) != 0;
-    return true;
+    const auto name = std::find(kSystemHookNames.begin(), kSystemHookNames.end(), methodName);
+    if (name == kSystemHookNames.end())
+        throw std::invalid_argument("\"" + std::string(methodName) +
+                                    "\" is not a game-system hook");
+    const std::uint32_t bit = 1u << (name - kSystemHookNames.begin());
+    return (HooksOf(system) & bit) != 0;
+}
+
+const std::vector<IGameSystem*>& GameState::Data::Systems(SystemHook hook) const {
+    return lists_->byHook[IndexOf(hook)];
+}
+
+void GameState::Data::Lists::Fill(std::uint32_t hooks) {
+    for (std::size_t index = 0; index < byHook.size(); ++index) {
+        const std::uint32_t bit = 1u << index;
+        if (!(hooks & bit)) continue;
+        std::vector<IGameSystem*>& list = byHook[index];
+        list.clear();
+        for (const auto& [system, overridden] : members)
+            if (overridden & bit) list.push_back(system);
+    }
+}
+
+void GameState::Data::Forget(const IGameSystem& system, bool walking) {
+    std::erase_if(lists_->members, [&](const auto& member) { return member.first == &system; });
+    for (std::vector<IGameSystem*>& list : lists_->byHook) {
+        if (walking)
+            std::replace(list.begin(), list.end(), const_cast<IGameSystem*>(&system),
+                         static_cast<IGameSystem*>(nullptr));
+        else
+            std::erase(list, &system);
+    }
+    holes_ = holes_ || walking;
+}
+
+void GameState::Data::CloseUp() {
+    if (!std::exchange(holes_, false)) return;
+    for (std::vector<IGameSystem*>& list : lists_->byHook) std::erase(list, nullptr);
 }
 
 // GameState --------------------------------------------------------------------------------------
@@ -59,6 +86,10 @@ bool GameState::Data::IsOverride(const IGameSystem& system, std::string_view met
 GameState::GameState(GameStateID id, std::vector<IGameSystem*> systems)
     : id_(id), systems_(std::move(systems)), statesIncluding_{this} {
     Setup();
+    destroyedSubscription_ =
+        platform::Engine::Current().ComponentDestroyed.Add([this](platform::Component& component) {
+            if (const auto* system = dynamic_cast<const IGameSystem*>(&component)) Forget(*system);
+        });
 }
 
 void GameState::ContactStates(const std::vector<GameState*>& statesInTheBegining,
@@ -77,54 +108,70 @@ void GameState::Setup() {
     data_ = std::make_unique<Data>(all);
 }
 
-void GameState::Run(ListOf list, void (IGameSystem::*hook)()) {
+void GameState::Forget(const IGameSystem& system) {
+    std::erase(systems_, &system);
+    data_->Forget(system, walks_ > 0);
+}
+
+void GameState::Run(SystemHook hook, void (IGameSystem::*call)()) {
+    // Hooks may destroy systems (which leave nulls while a walk runs) and start walks of their
+    // own; the outermost walk closes the lists up, also when a hook throws.
+    struct Walk {
+        GameState& state;
+        explicit Walk(GameState& walked) : state(walked) { ++state.walks_; }
+        ~Walk() {
+            if (--state.walks_ == 0) state.data_->CloseUp();
+        }
+        Walk(const Walk&) = delete;
+        Walk& operator=(const Walk&) = delete;
+    } walk(*this);
     for (std::size_t i = 0;; ++i) {
-        const std::vector<IGameSystem*>& systems = ((*data_).*list)();
+        const std::vector<IGameSystem*>& systems = data_->Systems(hook);
         if (i >= systems.size()) return;
-        (systems[i]->*hook)();
+        if (IGameSystem* system = systems[i]) (system->*call)();
     }
 }
 
 void GameState::GameStart() {
-    Run(&Data::StartingSystems, &IGameSystem::OnGameStart);
+    Run(kOnGameStart, &IGameSystem::OnGameStart);
 }
 
 void GameState::GameEnd() {
-    Run(&Data::GameEndingSystems, &IGameSystem::OnGameEnd);
+    Run(kOnGameEnd, &IGameSystem::OnGameEnd);
 }
 
 void GameState::EnterState(GameStateID ID) {
     if (ID != id_) return;
     Init();
-    Run(&Data::StateEnteringSystems, &IGameSystem::OnStateEnter);
+    Run(kOnStateEnter, &IGameSystem::OnStateEnter);
 }
 
 void GameState::ExitState(GameStateID ID) {
     if (ID != id_) return;
-    Run(&Data::StateExitingSystems, &IGameSystem::OnStateExit);
+    Run(kOnStateExit, &IGameSystem::OnStateExit);
 }
 
 void GameState::Init() {
     if (isInited_) return;
     // A hook that throws leaves the state uninitialised, so the next entry runs OnInit again.
-    Run(&Data::InitingSystems, &IGameSystem::OnInit);
+    Run(kOnInit, &IGameSystem::OnInit);
     isInited_ = true;
 }
 
 void GameState::FrameStep() {
-    Run(&Data::UpdatingSystems, &IGameSystem::OnUpdate);
+    Run(kOnUpdate, &IGameSystem::OnUpdate);
 }
 
 void GameState::LateFrameStep() {
-    Run(&Data::LateUpdatingSystems, &IGameSystem::OnLateUpdate);
+    Run(kOnLateUpdate, &IGameSystem::OnLateUpdate);
 }
 
 void GameState::FixedStep() {
-    Run(&Data::FixedUpdatingSystems, &IGameSystem::OnFixedUpdate);
+    Run(kOnFixedUpdate, &IGameSystem::OnFixedUpdate);
 }
 
 void GameState::CustomTick() {
-    Run(&Data::TickingSystems, &IGameSystem::OnCustomTick);
+    Run(kOnCustomTick, &IGameSystem::OnCustomTick);
 }
 
 }  // namespace Vennor

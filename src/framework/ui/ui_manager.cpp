@@ -1,6 +1,9 @@
 #include "framework/ui/ui_manager.h"
 
+#include <string>
+
 #include "framework/bootstrap.h"
+#include "platform/core/log.h"
 
 namespace Vennor {
 
@@ -10,9 +13,15 @@ void UIManager::Start() {
         throw std::logic_error("UIManager on \"" + Owner().Path() +
                                "\": there is no Bootstrap to bind the screens to");
 
+    // A screen without a panel is said once here and left out of everything the manager does,
+    // so that it cannot stop a state change; the other screens work as usual.
     uiScreens.clear();
-    for (UIScreen* screen : GetEngine().GetScene().FindAll<UIScreen>())
-        uiScreens.emplace_back(screen);
+    for (UIScreen* screen : GetEngine().GetScene().FindAll<UIScreen>()) {
+        if (const std::string missing = screen->MissingPanel(); !missing.empty())
+            platform::Log::Error(missing + "; the screen is left out");
+        else
+            uiScreens.emplace_back(screen);
+    }
 
     uiScreensByType.clear();
     for (const auto& reference : uiScreens) {

@@ -26,8 +26,6 @@ public:
     /// Before the Bootstrap, whose launch states raise the notifications bound here.
     static constexpr int kStartOrder = StartOrder::kUIManager;
 
-    /// Unsubscribes from a Bootstrap that outlives the manager.
-
     /// The registered screen of class `T`; throws std::out_of_range when there is none.
     template <typename T>
     static T& GetUIScreen();
@@ -39,8 +37,9 @@ public:
     static void CloseScreen(std::type_index type);
 
     /// Start-up step: registers the screens, injects and subscribes them, binds them to the
-    /// state notifications and closes them all. Throws std::invalid_argument for two screens of
-    /// one class, std::logic_error without a Bootstrap.
+    /// state notifications and closes them all. A screen without a panel is logged and left out.
+    /// Throws std::invalid_argument for two screens of one class, std::logic_error without a
+    /// Bootstrap.
     void Start() override;
 
 private:

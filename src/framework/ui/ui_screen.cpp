@@ -2,17 +2,23 @@
 
 #include <stdexcept>
 
+#include "platform/core/scene_part.h"
+
 namespace Vennor {
 
 void UIScreen::Awake() {
-    if (getScreenFromChild) {
-        if (Owner().ChildCount() == 0)
-            throw std::logic_error(
-                "screen " + std::string(GetClass().name) + " on \"" + Owner().Path() +
-                "\" takes its panel from its first child, but it has no children");
-        screen = Owner().Child(0);
-    }
+    // With no child the panel stays unset: the screen manager reports it and leaves it out.
+    if (getScreenFromChild && Owner().ChildCount() > 0) screen = Owner().Child(0);
     statesMap = std::set<GameStateID>(statesToOpenWith.begin(), statesToOpenWith.end());
+}
+
+std::string UIScreen::MissingPanel() const {
+    if (screen) return {};
+    const std::string what =
+        getScreenFromChild
+            ? "is not set: getScreenFromChild takes the first child, and the object has none"
+            : "is not set";
+    return platform::ScenePartError(*this, "screen", what).what();
 }
 
 void UIScreen::Open() {
@@ -33,8 +39,7 @@ void UIScreen::TryOpenWithState(GameStateID id) {
 
 platform::GameObject& UIScreen::Panel() const {
     if (platform::GameObject* panel = screen.Get()) return *panel;
-    throw std::logic_error("screen " + std::string(GetClass().name) + " on \"" + Owner().Path() +
-                           "\" has no panel");
+    throw std::logic_error(MissingPanel());
 }
 
 }  // namespace Vennor

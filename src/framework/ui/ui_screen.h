@@ -2,6 +2,7 @@
 #pragma once
 
 #include <set>
+#include <string>
 #include <vector>
 
 #include "framework/game_state/game_state_id.h"
@@ -35,13 +36,18 @@ public:
     /// Switched on by Close. Scene data.
     std::vector<platform::Ref<platform::GameObject>> elementsToShowOnHide;
 
-    /// Creation step: takes the panel from the first child (when asked) and the state set.
-    /// Throws std::logic_error when the panel is to come from a child and there is none.
+    /// Creation step: takes the panel from the first child (when asked and there is one) and
+    /// the state set.
     void Awake() override;
 
-    /// Switches off elementsToHideOnOpen, then the panel on.
+    /// Why the screen has no panel, as a scene-part message naming the `screen` field; empty
+    /// when it has one.
+    std::string MissingPanel() const;
+
+    /// Switches off elementsToHideOnOpen, then the panel on. Throws std::logic_error naming the
+    /// screen when it has no panel.
     void Open() override;
-    /// Switches on elementsToShowOnHide, then the panel off.
+    /// Switches on elementsToShowOnHide, then the panel off. Throws as Open does.
     void Close() override;
     /// Subscribes to what the screen shows; the screen manager calls it once at start-up.
     virtual void Subscribe() {}
@@ -60,7 +66,7 @@ public:
     }
 
 private:
-    /// The panel; throws std::logic_error naming the screen when it has none.
+    /// The panel; throws std::logic_error with MissingPanel's message when it has none.
     platform::GameObject& Panel() const;
 
     /// The states of statesToOpenWith, built at creation.

@@ -4,9 +4,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <set>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "framework/framework_fixture.h"
 #include "framework/game_state/game_system.h"
@@ -84,29 +85,46 @@ protected:
     T& Add() {
         return GetScene().CreateObject(std::string(T::kClassName)).template AddComponent<T>();
     }
+    /// Destroys the object of `component`.
+    void Destroy(platform::Component& component) { engine.Destroy(component.Owner()); }
 };
 
-TEST_F(GameStateTest, AHookCountsAsOverriddenWhenAClassBelowGameSystemDeclaresIt) {
+TEST_F(GameStateTest, EachHookListHoldsTheSystemsWhoseClassDeclaresTheHook) {
+    using namespace Vennor;
     Direct direct;
     struct Case {
         const char* what;
-        const IGameSystem* system;
-        std::set<std::string> hooks;
+        IGameSystem* system;
+        std::uint32_t hooks;
     };
-    const std::set<std::string> all(Vennor::kSystemHookNames.begin(),
-                                    Vennor::kSystemHookNames.end());
     const std::vector<Case> cases{
-        {"only OnInit", &Add<InitOnly>(), {"OnInit"}},
-        {"only OnUpdate", &Add<UpdateOnly>(), {"OnUpdate"}},
-        {"OnUpdate from its base", &Add<InheritsUpdate>(), {"OnUpdate"}},
-        {"non-public overrides", &Add<HiddenOverrides>(), {"OnLateUpdate", "OnGameEnd"}},
-        {"nothing", &Add<Idle>(), {}},
-        {"the interface directly", &direct, all},
+        {"only OnInit", &Add<InitOnly>(), kOnInit},
+        {"only OnUpdate", &Add<UpdateOnly>(), kOnUpdate},
+        {"OnUpdate from its base", &Add<InheritsUpdate>(), kOnUpdate},
+        {"non-public overrides", &Add<HiddenOverrides>(), kOnLateUpdate | kOnGameEnd},
+        {"nothing", &Add<Idle>(), 0},
+        {"the interface directly", &direct, kAllSystemHooks},
     };
-    for (const Case& c : cases)
-        for (const std::string& hook : all)
-            EXPECT_EQ(GameState::Data::IsOverride(*c.system, hook), c.hooks.contains(hook))
-                << c.what << ", " << hook;
+    std::vector<IGameSystem*> systems;
+    for (const Case& c : cases) {
+        systems.push_back(c.system);
+        EXPECT_EQ(GameState::Data::HooksOf(*c.system), c.hooks) << c.what;
+        for (std::size_t bit = 0; bit < kSystemHookNames.size(); ++bit)
+            EXPECT_EQ(GameState::Data::IsOverride(*c.system, kSystemHookNames[bit]),
+                      (c.hooks & (1u << bit)) != 0)
+                << c.what << ", " << kSystemHookNames[bit];
+    }
+    const GameState state(GameStateID::Game, systems);
+    Step();  // the per-frame half
+
+    for (std::size_t bit = 0; bit < kSystemHookNames.size(); ++bit) {
+        std::vector<IGameSystem*> expected;
+        for (const Case& c : cases)
+            if (c.hooks & (1u << bit)) expected.push_back(c.system);
+        EXPECT_EQ(state.GetData().Systems(static_cast<SystemHook>(1u << bit)), expected)
+            << kSystemHookNames[bit];
+    }
+    EXPECT_EQ(&state.GetData().Systems(kOnUpdate), &state.GetData().UpdatingSystems());
 }
 
 TEST_F(GameStateTest, IsOverrideRejectsANameThatIsNoHook) {
@@ -167,6 +185,54 @@ TEST_F(GameStateTest, AFailingHookStopsThePipelineAndInitRunsAgainOnTheNextEntry
 
     EXPECT_THAT(gCalls, ElementsAre("FailingInit.OnInit", "FailingInit.OnInit", "InitOnly.OnInit"));
     EXPECT_TRUE(state.IsInited());
+}
+
+/// Destroys the objects of `targets` from its OnUpdate, then records the call.
+class Destroyer : public Vennor::GameSystem {
+    PLATFORM_CLASS(Destroyer, Vennor::GameSystem)
+public:
+    std::string label = "destroyer";
+    std::vector<platform::GameObject*> targets;
+    void OnUpdate() override {
+        for (platform::GameObject* target : targets) GetEngine().Destroy(*target);
+        targets.clear();
+        gCalls.push_back(label + ".OnUpdate");
+    }
+};
+
+TEST_F(GameStateTest, ADestroyedSystemLeavesEveryListOfEveryStateAtOnce) {
+    Destroyer& first = Add<Destroyer>();
+    first.label = "first";
+    RecordingSystem<1>& victim = Add<RecordingSystem<1>>();
+    Destroyer& last = Add<Destroyer>();
+    last.label = "last";
+    RecordingSystem<2>& early = Add<RecordingSystem<2>>();
+    GameState own(GameStateID::Game, {&first, &victim, &last, &early});
+    GameState borrowing(GameStateID::Menu, {});
+    borrowing.ContactStates({&own}, {});
+    // One system goes before the per-frame half has run; during a walk, one goes that comes
+    // later in the list than the system destroying it, and one that came earlier.
+    Destroy(early);
+    Step();
+    first.targets = {&victim.Owner()};
+    last.targets = {&first.Owner()};
+
+    own.FrameStep();
+    EXPECT_THAT(gCalls, ElementsAre("first.OnUpdate", "last.OnUpdate"));
+    for (const GameState* state : {&own, &borrowing}) {
+        for (std::size_t bit = 0; bit < Vennor::kSystemHookNames.size(); ++bit)
+            EXPECT_THAT(state->GetData().Systems(static_cast<Vennor::SystemHook>(1u << bit)),
+                        ::testing::Each(&last))
+                << Vennor::kSystemHookNames[bit];
+    }
+    EXPECT_THAT(own.Systems(), ElementsAre(&last));
+
+    // The memory goes at the end of a frame; the pipelines call only what is left.
+    Step();
+    gCalls.clear();
+    own.FrameStep();
+    borrowing.FrameStep();
+    EXPECT_THAT(gCalls, ElementsAre("last.OnUpdate", "last.OnUpdate"));
 }
 
 TEST_F(GameStateTest, ContactStatesPutsBorrowedOwnSystemsAroundTheStatesOwn) {

@@ -4,6 +4,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "framework/framework_fixture.h"
 #include "framework/ui/ui_screen.h"
 
@@ -124,13 +127,61 @@ TEST_F(UIManagerTest, ScreenFaultsAreReportedNamingTheScreen) {
          [](platform::Scene& scene) {
              scene.CreateObject("Bare").AddComponent<CountingScreen<2>>();
          },
-         "on \"Bare\" takes its panel from its first child, but it has no children"},
+         "CountingScreen on \"Bare\": screen is not set: getScreenFromChild takes the first "
+         "child, and the object has none"},
+        {"a panel that is not set",
+         [](platform::Scene& scene) {
+             scene.CreateObject("Unset").AddComponent<CountingScreen<2>>().getScreenFromChild =
+                 false;
+         },
+         "CountingScreen on \"Unset\": screen is not set; the screen is left out"},
     };
     for (const Case& c : cases) {
         LogCapture log;
         BuildGame(c.add);
         EXPECT_TRUE(log.Contains(c.message)) << c.what;
     }
+}
+
+TEST_F(UIManagerTest, AScreenWithoutAPanelIsReportedOnceAndLeftOutWhileTheOthersWork) {
+    LogCapture log;
+    CountingScreen<1>* bare = nullptr;
+    CountingScreen<2>* game = nullptr;
+    BuildGame([&](platform::Scene& scene) {
+        bare = &scene.CreateObject("Bare").AddComponent<CountingScreen<1>>();
+        bare->shouldOpenWithState = true;
+        bare->statesToOpenWith = {GameStateID::Game};
+        game = &AddScreen<CountingScreen<2>>(scene, "Game screen", {GameStateID::Game});
+    });
+
+    Boot().ChangeGameState(GameStateID::Menu);
+    EXPECT_FALSE(IsOpen(*game));
+    Boot().ChangeGameState(GameStateID::Game);
+    EXPECT_TRUE(IsOpen(*game));
+
+    EXPECT_EQ(std::count_if(log.Lines().begin(), log.Lines().end(),
+                            [](const std::string& line) { return line.find("Bare") != line.npos; }),
+              1);
+    EXPECT_EQ(bare->subscribed, 0);
+    EXPECT_THROW(UIManager::GetUIScreen<CountingScreen<1>>(), std::out_of_range);
+    EXPECT_EQ(game->subscribed, 1);
+}
+
+TEST_F(UIManagerTest, ADestroyedManagerLeavesNoListenerOnTheStateNotifications) {
+    CountingScreen<1>* game = nullptr;
+    BuildGame([&](platform::Scene& scene) {
+        game = &AddScreen<CountingScreen<1>>(scene, "Game screen", {GameStateID::Game});
+    });
+    const std::size_t enters = Boot().StateEnterEvent.Count();
+    const std::size_t exits = Boot().StateExitEvent.Count();
+
+    engine.Destroy(GetScene().FindFirst<UIManager>()->Owner());
+    Step();  // the manager's memory goes at the end of the frame
+
+    EXPECT_EQ(Boot().StateEnterEvent.Count(), enters - 1);
+    EXPECT_EQ(Boot().StateExitEvent.Count(), exits - 1);
+    Boot().ChangeGameState(GameStateID::Menu);
+    EXPECT_TRUE(IsOpen(*game));
 }
 
 class UIScreenTest : public FrameworkFixture {

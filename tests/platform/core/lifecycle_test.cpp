@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,25 @@ class Counter : public Component {
 public:
     int* steps = nullptr;
     void FixedUpdate() override { ++*steps; }
+};
+
+/// Queues work on the main thread that reads its own label: from its start-up step and, when
+/// asked, from its destruction.
+class Poster : public Component {
+    PLATFORM_CLASS(Poster, Component)
+public:
+    std::string label = "p";
+    bool postOnDestroy = false;
+    void Start() override { Post("posted at start"); }
+    void OnDestroy() override {
+        gCalls.push_back(label + ".OnDestroy");
+        if (postOnDestroy) Post("posted at destruction");
+    }
+
+private:
+    void Post(std::string what) {
+        GetEngine().Post([this, what] { gCalls.push_back(label + "." + what); });
+    }
 };
 
 /// Asks for scene 0 from inside a frame.
@@ -263,6 +283,85 @@ TEST_F(LifecycleTest, DeferredWorkRunsOncePerFrameAfterLateUpdate) {
     EXPECT_EQ(gCalls, (std::vector<std::string>{"a.Update", "a.LateUpdate", "deferred"}));
     Step(1, 0.01f);
     EXPECT_EQ(gCalls.back(), "next frame");
+}
+
+TEST_F(LifecycleTest, WorkQueuedByAReplacedSceneNeverReachesTheNextOne) {
+    struct Case {
+        const char* what;
+        bool postOnDestroy;
+        std::vector<std::string> calls;
+    };
+    const std::vector<Case> cases{
+        {"work queued while the scene ran",
+         false,
+         {"old.posted at start", "old.OnDestroy", "new.Awake", "new.OnEnable", "new.Start"}},
+        {"work queued by the teardown",
+         true,
+         {"old.posted at start", "old.OnDestroy", "old.posted at destruction", "new.Awake",
+          "new.OnEnable", "new.Start"}},
+    };
+    for (const Case& c : cases) {
+        Build([&](Scene& scene) {
+            auto& poster = scene.CreateObject("Old").AddComponent<Poster>();
+            poster.label = "old";
+            poster.postOnDestroy = c.postOnDestroy;
+        });
+        gCalls.clear();
+
+        // Replaced before its first frame: the old scene's work runs before its objects go.
+        Build([](Scene& scene) { Add(scene.CreateObject("New"), "new"); });
+        EXPECT_EQ(gCalls, c.calls) << c.what;
+        gCalls.clear();
+        Step();
+        EXPECT_TRUE(std::none_of(gCalls.begin(), gCalls.end(), [](const std::string& call) {
+            return call.starts_with("old.");
+        })) << c.what;
+    }
+}
+
+TEST_F(LifecycleTest, AQueuedLoadRunsTheRestOfItsBatchBeforeTheOldSceneGoes) {
+    Poster* poster = nullptr;
+    Build([&](Scene& scene) {
+        poster = &scene.CreateObject("Old").AddComponent<Poster>();
+        poster->label = "old";
+    });
+    Step();
+    gCalls.clear();
+    engine.Post([this] { Build([](Scene& scene) { Add(scene.CreateObject("New"), "new"); }); });
+    engine.Post([poster] { gCalls.push_back(poster->label + ".queued after the load"); });
+
+    Step();
+
+    ASSERT_GE(gCalls.size(), 2u);
+    EXPECT_EQ(gCalls[0], "old.queued after the load");
+    EXPECT_EQ(gCalls[1], "old.OnDestroy");
+}
+
+TEST_F(LifecycleTest, WorkThatKeepsQueueingItselfIsDroppedAtASceneLoad) {
+    int runs = 0;
+    std::function<void()> again = [&] {
+        ++runs;
+        engine.Post(again);
+    };
+    engine.Post(again);
+
+    Build([](Scene& scene) { scene.CreateObject("New"); });
+    const int runsAtTheLoad = runs;
+    Step();
+
+    EXPECT_GT(runsAtTheLoad, 1);
+    EXPECT_EQ(runs, runsAtTheLoad);
+}
+
+TEST_F(LifecycleTest, WorkQueuedByAFailedBuildIsDropped) {
+    EXPECT_THROW(Build([](Scene& scene) {
+                     auto& poster = scene.CreateObject("Half").AddComponent<Poster>();
+                     scene.GetEngine().Post([&poster] { gCalls.push_back(poster.label); });
+                     throw std::runtime_error("bad scene");
+                 }),
+                 std::runtime_error);
+    Step();
+    EXPECT_TRUE(gCalls.empty());
 }
 
 }  // namespace
