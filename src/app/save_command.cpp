@@ -94,6 +94,9 @@ int SaveCommand::Run(std::ostream& out, std::ostream& err) const {
         }
         if (set_->parsed()) return Set(*DataDir::OpenStore(folder, true), assignments_, out, err);
         return ResetFolder(folder, out);
+    } catch (const platform::StorageError& error) {
+        err << "error: " << DataDir::StoreProblem(error) << "\n";
+        return 1;
     } catch (const std::exception& error) {
         err << "error: " << error.what() << "\n";
         return 1;
@@ -106,10 +109,9 @@ int SaveCommand::ResetFolder(const std::filesystem::path& folder, std::ostream& 
     try {
         store = std::make_unique<platform::SqliteKeyValueStore>(file);
     } catch (const platform::StorageError& error) {
-        if (error.Fault() != platform::StorageFault::Unreadable)
-            throw DataDirError(DataDir::StoreProblem(error));
+        if (error.Fault() != platform::StorageFault::Unreadable) throw;
         const std::filesystem::path aside = platform::SqliteKeyValueStore::MoveAside(file);
-        DataDir::OpenStore(folder, true);
+        platform::SqliteKeyValueStore(file).CheckWritable();
         out << "The save store " << error.what() << "; it was moved to "
             << platform::Printable(aside.string()) << " and a fresh store was started.\n";
         return 0;

@@ -44,7 +44,8 @@ public:
     /// writes, is moved aside first, so it is not lost.
     static int Reset(platform::KeyValueStore& store, std::ostream& out);
     /// `save reset` in `folder`: Reset on its store, or, when the store's file cannot be opened
-    /// at all, moves the file aside (never over an earlier one) and starts a fresh store.
+    /// at all, moves the file aside (never over an earlier one) and starts a fresh store. Other
+    /// store failures throw StorageError.
     static int ResetFolder(const std::filesystem::path& folder, std::ostream& out);
 
 private:
