@@ -21,6 +21,7 @@
 #include "child_process.h"
 #include "data/player_data.h"
 #include "framework/save/save_extension.h"
+#include "platform/printable_text.h"
 #include "platform/storage/sqlite_key_value_store.h"
 #include "temp_folder.h"
 
@@ -219,6 +220,22 @@ TEST_F(CliTest, ABadCommandLineGetsOneLineOnStandardError) {
         EXPECT_EQ(FirstLine(result.err), c.line) << label;
         EXPECT_TRUE(result.out.empty()) << label << ": " << result.out;
     }
+}
+
+TEST_F(CliTest, AHugeValueInASceneGivesAShortLine) {
+    const std::string huge(20 * 1024 * 1024, 'x');
+    temp.Write("content/big.json",
+               "{\"objects\": [{\"name\": \"A\", \"tag\": [\"" + huge + "\"]}]}");
+    const Result play =
+        RunBinary("play --headless --frames 1 --scene big.json --content '" +
+                      (temp / "content").string() + "' --data-dir '" + dataDir + "'",
+                  temp);
+    EXPECT_EQ(play.status, 1);
+    // The value as JSON writes it (`["xxx...xxx"]`), cut after its first characters.
+    EXPECT_EQ(play.err.substr(0, 300),
+              "prospector play: big.json: object \"A\": \"tag\": expected a string, got array "
+              "[\"" +
+                  huge.substr(0, platform::kExcerptBytes - 2) + "... (20971524 bytes)\n");
 }
 
 TEST_F(CliTest, AStoreThatCannotBeWrittenStopsPlayBeforeTheGameStarts) {

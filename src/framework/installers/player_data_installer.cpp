@@ -57,19 +57,27 @@ std::unique_ptr<PlayerData> PlayerDataInstaller::LoadFrom(platform::KeyValueStor
 }
 
 void PlayerDataInstaller::Update() {
-    if (unsaved_ && GetEngine().GetTime().realTime >= retryAt_) Save();
+    if (unsaved_ && GetEngine().GetTime().realTime >= retryAt_) Write();
 }
 
-void PlayerDataInstaller::OnApplicationQuit() {
-    if (unsaved_) Save();
+void PlayerDataInstaller::OnDestroy() {
+    // A restart or the end of the game is the last chance this record gets.
+    if (unsaved_ && data) Write();
 }
 
 void PlayerDataInstaller::Save() {
+    // After a failure the store is tried again at the retry, not at every save: a frame that
+    // saves several times must not wait for a locked store several times.
+    if (unsaved_ && GetEngine().GetTime().realTime < retryAt_) return;
+    Write();
+}
+
+void PlayerDataInstaller::Write() {
     try {
         SaveExtension::Save(*data, saveKey);
     } catch (const platform::StorageError& error) {
         // The game goes on: the record stays in memory, marked unsaved, and is written at the
-        // next save or retry, whichever comes first.
+        // retry or before the installer goes, whichever comes first.
         if (!unsaved_)
             platform::Log::Error("Cannot save the player record \"" + std::string(saveKey) +
                                  "\" (" + error.what() + "); the game goes on and saves it " +

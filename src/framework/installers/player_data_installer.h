@@ -23,9 +23,10 @@ class Bootstrap;
 /// copied to "saveKey.damaged" the same way before anything overwrites it, with one warning.
 ///
 /// A save that fails (the store locked by another process, a full disk) never reaches the code
-/// that asked for it: the error is logged once, the record stays marked unsaved, and it is
-/// written at the next save, at a retry every kRetrySeconds of real time, or when the game
-/// quits, whichever comes first.
+/// that asked for it: the error is logged once, the record stays marked unsaved, and the store
+/// is tried again every kRetrySeconds of real time (saves asked for in between only leave the
+/// record marked, so a frame waits for a locked store once at most) and once more when the
+/// installer goes (a restart, the end of the game).
 class PlayerDataInstaller : public Installer {
     PLATFORM_CLASS(PlayerDataInstaller, Installer)
 public:
@@ -47,8 +48,8 @@ public:
     void Process() override;
     /// Writes an unsaved record again once the retry time has come.
     void Update() override;
-    /// Writes an unsaved record once more before the game ends.
-    void OnApplicationQuit() override;
+    /// Writes an unsaved record once more before the scene goes.
+    void OnDestroy() override;
 
     /// The live record: the object every system's `player` field receives; null before Process.
     PlayerData* Data() const { return data.get(); }
@@ -68,7 +69,10 @@ public:
 private:
     std::unique_ptr<PlayerData> HandlePlayerData();
     std::unique_ptr<PlayerData> Load();
+    /// The SaveEvent handler: writes the record, unless a failed write waits for its retry.
     void Save();
+    /// Writes the record; a failure is logged once and leaves it marked unsaved.
+    void Write();
 
     std::unique_ptr<PlayerData> data;
     /// Saving stops when the installer goes, even before its Bootstrap.

@@ -265,7 +265,7 @@ TEST_F(PlayerDataInstallerOnDiskTest, ARecordThisVersionWroteLoadsWithoutAWord) 
     BuildGame();
     EXPECT_EQ(Record().money, 12);
     EXPECT_FALSE(disk->HasKey("saveKey.damaged"));
-    EXPECT_TRUE(log.Lines().empty() || !log.Contains("warning:"));
+    EXPECT_FALSE(log.Contains("warning:"));
 }
 
 TEST_F(PlayerDataInstallerOnDiskTest, ASaveThatFailsNeitherStallsNorAbortsAndIsWrittenLater) {
@@ -302,7 +302,7 @@ TEST_F(PlayerDataInstallerOnDiskTest, ASaveThatFailsNeitherStallsNorAbortsAndIsW
     EXPECT_EQ(Logged("Cannot save the player record"), 1);
 }
 
-TEST_F(PlayerDataInstallerOnDiskTest, AnUnsavedRecordIsWrittenOnceMoreWhenTheGameQuits) {
+TEST_F(PlayerDataInstallerOnDiskTest, AnUnsavedRecordIsWrittenOnceMoreBeforeARestartReadsIt) {
     BuildGame();
     disk->LockWait(4ms);
     auto holder = HoldWriteLock(file);
@@ -310,7 +310,9 @@ TEST_F(PlayerDataInstallerOnDiskTest, AnUnsavedRecordIsWrittenOnceMoreWhenTheGam
     Record().Money(40);
     ASSERT_TRUE(Installer().Unsaved());
     holder->Kill();
-    engine.Quit();
+    // Within the retry time: the restart's own save waits, the installer's last write does not.
+    Boot().GameRestart(0);
+    EXPECT_EQ(Record().money, 40);
     EXPECT_EQ(Stored()->money, 40);
 }
 
