@@ -21,6 +21,8 @@ namespace app {
 namespace {
 
 std::string ReadFile(const std::filesystem::path& file) {
+    // A folder opens as a stream and reads as nothing.
+    if (std::filesystem::is_directory(file)) throw std::runtime_error("is a folder, not a file");
     std::ifstream in(file, std::ios::binary);
     if (!in) throw std::runtime_error("cannot open the file");
     std::ostringstream text;
@@ -200,7 +202,9 @@ int AssetsCommand::Regen(const std::vector<std::filesystem::path>& files, std::o
     int status = 0;
     for (const std::filesystem::path& file : files) {
         try {
-            out << file.string() << ": " << RegenFile(file) << "\n";
+            // The line is made before anything is printed, so a failure names the file once.
+            const std::string line = RegenFile(file);
+            out << file.string() << ": " << line << "\n";
         } catch (const std::exception& error) {
             err << file.string() << ": " << error.what() << "\n";
             status = 1;

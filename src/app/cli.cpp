@@ -1,5 +1,8 @@
 #include "app/cli.h"
 
+#include <spdlog/sinks/stdout_color_sinks.h>
+#include <spdlog/spdlog.h>
+
 #include <CLI/CLI.hpp>
 #include <iostream>
 
@@ -10,6 +13,10 @@
 namespace app {
 
 int RunCommandLine(int argc, char** argv) {
+    // The engine's log is diagnostics: standard error, so that standard output carries only
+    // what a command prints (the autopilot's milestones, a record as JSON).
+    spdlog::set_default_logger(std::make_shared<spdlog::logger>(
+        "", std::make_shared<spdlog::sinks::stderr_color_sink_mt>()));
     CLI::App cli{"Rad Prospector: scan, mine and refine your way out of the radioactive zone."};
     cli.require_subcommand(0, 1);
     cli.set_version_flag("--version", std::string("prospector ") + PROSPECTOR_VERSION);

@@ -1,9 +1,17 @@
 #include "app/data_dir.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <system_error>
 
+#include "platform/core/printable_text.h"
+
 namespace app {
+
+using platform::Printable;
 
 std::optional<std::string> DataDir::ProcessEnvironment(const char* name) {
     const char* value = std::getenv(name);
@@ -32,10 +40,34 @@ void DataDir::Create(const std::filesystem::path& folder) {
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error)
-        throw DataDirError("cannot create the data folder " + folder.string() + ": " +
+        throw DataDirError("cannot create the data folder " + Printable(folder.string()) + ": " +
                            error.message());
     if (!std::filesystem::is_directory(folder, error))
-        throw DataDirError("the data folder " + folder.string() + " is not a folder");
+        throw DataDirError("the data folder " + Printable(folder.string()) + " is not a folder");
+}
+
+void DataDir::CheckWritable(const std::filesystem::path& folder) {
+    // The effective user decides, as it does for the files the game makes.
+    if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0 &&
+        (errno == EACCES || errno == EPERM || errno == EROFS))
+        throw DataDirError("the data folder " + Printable(folder.string()) + " is read-only");
+}
+
+std::unique_ptr<platform::SqliteKeyValueStore> DataDir::OpenStore(
+    const std::filesystem::path& folder, bool forWriting) {
+    try {
+        auto store = std::make_unique<platform::SqliteKeyValueStore>(StorageFile(folder));
+        if (forWriting) store->CheckWritable();
+        return store;
+    } catch (const platform::StorageError& error) {
+        throw DataDirError(StoreProblem(error));
+    }
+}
+
+std::string DataDir::StoreProblem(const platform::StorageError& error) {
+    const std::string line = std::string("the save store ") + error.what();
+    if (error.Fault() != platform::StorageFault::Unreadable) return line;
+    return line + "; `prospector save reset` moves it aside and starts a fresh store";
 }
 
 }  // namespace app

@@ -3,13 +3,17 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 
+#include "platform/storage/sqlite_key_value_store.h"
+
 namespace app {
 
-/// The data folder cannot be found or made; the message names the folder and the reason.
+/// The data folder or its store cannot be used; the message is one line naming the folder or
+/// the file and the reason.
 class DataDirError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -35,6 +39,18 @@ public:
     /// Creates `folder` and its parents when missing; throws DataDirError naming it when it
     /// cannot be made or is not a folder.
     static void Create(const std::filesystem::path& folder);
+    /// Throws DataDirError "the data folder ... is read-only" when this process may not create
+    /// files in `folder`.
+    static void CheckWritable(const std::filesystem::path& folder);
+
+    /// Opens the save store in `folder`. With `forWriting`, also takes its write lock for a
+    /// moment (waiting as long as the store's default lock wait) to make sure it can be
+    /// written. Throws DataDirError with the line StoreProblem gives.
+    static std::unique_ptr<platform::SqliteKeyValueStore> OpenStore(
+        const std::filesystem::path& folder, bool forWriting);
+    /// The one line for a store failure: "the save store FILE is read-only" and the like; for
+    /// a file that cannot be opened, what `prospector save reset` does about it.
+    static std::string StoreProblem(const platform::StorageError& error);
 
     /// The save store's database in `folder`.
     static std::filesystem::path StorageFile(const std::filesystem::path& folder) {

@@ -5,6 +5,8 @@
 
 #include "app/autopilot.h"
 #include "app/data_dir.h"
+#include "app/option_checks.h"
+#include "platform/core/printable_text.h"
 #include "platform/headless_driver.h"
 #include "platform/render/render_module.h"
 #include "platform/render/ui_renderer.h"
@@ -15,19 +17,32 @@ namespace app {
 namespace {
 /// A real frame longer than this is played as this long: a stall must not become a jump.
 constexpr float kMaxRealFrame = 0.1f;
+/// How long a save during play waits for a store locked by another process: a failed save is
+/// tried again later, and a frame must not stall for it.
+constexpr std::chrono::milliseconds kPlayingLockWait{4};
 }  // namespace
 
 std::filesystem::path GameSession::PrepareDataDir(const PlayOptions& options) {
     std::filesystem::path folder = DataDir::Find(options.dataDir);
     DataDir::Create(folder);
+    DataDir::CheckWritable(folder);
     return folder;
+}
+
+DataDirLock GameSession::LockDataDir(const std::filesystem::path& folder) {
+    std::optional<DataDirLock> lock = DataDirLock::Take(folder, DataDirLock::kWait);
+    if (!lock)
+        throw DataDirError("the data folder " + platform::Printable(folder.string()) +
+                           " is in use by another game (one game per data folder)");
+    return std::move(*lock);
 }
 
 GameSession::GameSession(const PlayOptions& options, std::ostream& out)
     : options_(options),
       out_(out),
       dataDir_(PrepareDataDir(options)),
-      store_(DataDir::StorageFile(dataDir_)),
+      lock_(LockDataDir(dataDir_)),
+      store_(DataDir::OpenStore(dataDir_, true)),
       analytics_(DataDir::AnalyticsFile(dataDir_)),
       haptics_(options.headless ? std::unique_ptr<platform::Haptics>(
                                       std::make_unique<platform::CountingHaptics>())
@@ -38,11 +53,12 @@ GameSession::GameSession(const PlayOptions& options, std::ostream& out)
         throw std::invalid_argument(
             "--screenshot needs a window: drop --headless (with no display, set "
             "SDL_VIDEODRIVER=offscreen)");
-    if (options_.dt <= 0.0 || options_.dt > 1.0)
-        throw std::invalid_argument("--dt must be above 0 and at most 1 second, not " +
-                                    std::to_string(options_.dt));
+    if (!(options_.dt >= kMinFrameTime && options_.dt <= kMaxFrameTime))
+        throw std::invalid_argument("--dt " + FormatNumber(options_.dt) + " is not from " +
+                                    FormatNumber(kMinFrameTime) + " to " +
+                                    FormatNumber(kMaxFrameTime) + " seconds");
 
-    engine_.Provide<platform::KeyValueStore>(&store_);
+    engine_.Provide<platform::KeyValueStore>(store_.get());
     engine_.Provide<platform::Analytics>(&analytics_);
     engine_.Provide<platform::Haptics>(haptics_.get());
     engine_.Provide<platform::AssetLibrary>(&assets_);
@@ -73,6 +89,8 @@ GameSession::GameSession(const PlayOptions& options, std::ostream& out)
         engine_.SetScenes({loader_.Source(options_.scene)});
     }
     engine_.LoadScene(0);
+    // The record is loaded; from now on a save must not hold a frame up.
+    store_->LockWait(kPlayingLockWait);
 }
 
 GameSession::~GameSession() {

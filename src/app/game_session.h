@@ -5,6 +5,7 @@
 #include <iosfwd>
 #include <memory>
 
+#include "app/data_dir_lock.h"
 #include "app/play_options.h"
 #include "platform/analytics/json_lines_analytics.h"
 #include "platform/core/event.h"
@@ -29,8 +30,9 @@ class Autopilot;
 /// Sets up a run from its options and plays it until a stop condition or the window closes.
 class GameSession {
 public:
-    /// Opens the data folder, the save store, the window (unless headless) and loads scene 0.
-    /// Throws with a one-line reason when any of it fails.
+    /// Opens the data folder (taking its lock: one game per folder), the save store (making
+    /// sure it can be written), the window (unless headless) and loads scene 0. Throws with a
+    /// one-line reason when any of it fails, before the game starts.
     /// Milestones of the autopilot go to `out`.
     GameSession(const PlayOptions& options, std::ostream& out);
     ~GameSession();
@@ -45,6 +47,7 @@ public:
 
 private:
     static std::filesystem::path PrepareDataDir(const PlayOptions& options);
+    static DataDirLock LockDataDir(const std::filesystem::path& folder);
     bool Finished(long long framesRun) const;
     void RunHeadless();
     void RunWindowed();
@@ -52,7 +55,8 @@ private:
     PlayOptions options_;
     std::ostream& out_;
     std::filesystem::path dataDir_;
-    platform::SqliteKeyValueStore store_;
+    DataDirLock lock_;
+    std::unique_ptr<platform::SqliteKeyValueStore> store_;
     platform::JsonLinesAnalytics analytics_;
     std::unique_ptr<platform::Haptics> haptics_;
     platform::AssetLibrary assets_;

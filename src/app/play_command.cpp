@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "app/game_session.h"
+#include "app/option_checks.h"
 #include "platform/render/window.h"
 
 namespace app {
@@ -13,20 +14,19 @@ PlayCommand::PlayCommand(CLI::App& cli) {
     play_ = cli.add_subcommand("play", "Play the game in a window, or headless");
     play_->add_flag("--headless", options_.headless,
                     "No window and no drawing: the same loop with a fixed frame time");
-    play_->add_option("--frames", options_.frames, "Stop after N frames")
-        ->check(CLI::PositiveNumber);
+    play_->add_option("--frames", options_.frames, "Stop after N frames")->check(PositiveNumber());
     play_->add_option("--seconds", options_.seconds, "Stop after S seconds of game time")
-        ->check(CLI::PositiveNumber);
+        ->check(PositiveNumber());
     play_->add_option("--dt", options_.dt, "Frame time of a headless run, in seconds")
-        ->check(CLI::Range(1e-4, 1.0))
+        ->check(NumberFrom(kMinFrameTime, kMaxFrameTime))
         ->capture_default_str();
     play_->add_option("--screenshot", options_.screenshot,
                       "Write a PNG of the last frame drawn to FILE");
     play_->add_option("--width", options_.width, "Window width in pixels")
-        ->check(CLI::Range(64, 8192))
+        ->check(NumberFrom(kMinWindowSize, kMaxWindowSize))
         ->capture_default_str();
     play_->add_option("--height", options_.height, "Window height in pixels")
-        ->check(CLI::Range(64, 8192))
+        ->check(NumberFrom(kMinWindowSize, kMaxWindowSize))
         ->capture_default_str();
     play_->add_option(
         "--scene", options_.scene,

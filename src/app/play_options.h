@@ -6,6 +6,13 @@
 
 namespace app {
 
+/// The frame times a headless run accepts, in seconds.
+inline constexpr double kMinFrameTime = 1e-4;
+inline constexpr double kMaxFrameTime = 1.0;
+/// The window sizes `play` accepts, in pixels.
+inline constexpr int kMinWindowSize = 64;
+inline constexpr int kMaxWindowSize = 8192;
+
 /// How one run of the game is set up and when it stops.
 struct PlayOptions {
     /// No window and no drawing: the same game loop with a fixed frame time.

@@ -5,19 +5,23 @@
 #include <nlohmann/json.hpp>
 
 #include "app/data_dir.h"
+#include "app/data_dir_lock.h"
 #include "app/plain_field_reader.h"
 #include "framework/installers/player_data_installer.h"
 #include "framework/save/save_extension.h"
 #include "framework/save/save_format_error.h"
+#include "platform/core/printable_text.h"
 #include "platform/storage/sqlite_key_value_store.h"
 
 namespace app {
 
 namespace {
 
+using platform::QuotedExcerpt;
 using Vennor::PlayerData;
 using Vennor::PlayerDataInstaller;
 using Vennor::SaveExtension;
+using StoredRecord = Vennor::StoredValue<PlayerData>;
 
 const std::string kSaveKey(PlayerDataInstaller::saveKey);
 
@@ -29,9 +33,16 @@ std::vector<const platform::FieldInfo*> Members() {
     return members;
 }
 
-/// The stored record, or null when there is none; throws SaveFormatError when it is damaged.
-std::unique_ptr<PlayerData> StoredRecord(const platform::KeyValueStore& store) {
-    return SaveExtension::Load<PlayerData>(store, kSaveKey, nullptr);
+/// The stored record as read, or nothing when there is none; throws SaveFormatError when it is
+/// damaged.
+std::optional<StoredRecord> ReadRecord(const platform::KeyValueStore& store) {
+    return SaveExtension::Read<PlayerData>(store, kSaveKey);
+}
+
+/// The start of the warning about a record that is not exactly what this version writes.
+std::string NotExact(const StoredRecord& stored) {
+    return "the stored record \"" + kSaveKey + "\" is not what this version writes (" +
+           stored.HowItDiffers() + ")";
 }
 
 void ReportDamaged(const Vennor::SaveFormatError& error, std::ostream& err) {
@@ -70,27 +81,59 @@ int SaveCommand::Run(std::ostream& out, std::ostream& err) const {
     try {
         const std::filesystem::path folder = DataDir::Find(dataDir_);
         DataDir::Create(folder);
-        platform::SqliteKeyValueStore store(DataDir::StorageFile(folder));
-        if (show_->parsed()) return Show(store, json_, out, err);
-        if (set_->parsed()) return Set(store, assignments_, out, err);
-        return Reset(store, out);
+        if (show_->parsed()) return Show(*DataDir::OpenStore(folder, false), json_, out, err);
+        // A change is refused while a game holds the folder: the game would write its own
+        // record over it a moment later.
+        DataDir::CheckWritable(folder);
+        const std::optional<DataDirLock> lock = DataDirLock::Take(folder, DataDirLock::kWait);
+        if (!lock) {
+            err << "error: the data folder " << platform::Printable(folder.string())
+                << " is in use by a running game; quit the game first (nothing was "
+                << (set_->parsed() ? "stored" : "removed") << ")\n";
+            return 1;
+        }
+        if (set_->parsed()) return Set(*DataDir::OpenStore(folder, true), assignments_, out, err);
+        return ResetFolder(folder, out);
+    } catch (const platform::StorageError& error) {
+        err << "error: " << DataDir::StoreProblem(error) << "\n";
+        return 1;
     } catch (const std::exception& error) {
         err << "error: " << error.what() << "\n";
         return 1;
     }
 }
 
+int SaveCommand::ResetFolder(const std::filesystem::path& folder, std::ostream& out) {
+    const std::filesystem::path file = DataDir::StorageFile(folder);
+    std::unique_ptr<platform::SqliteKeyValueStore> store;
+    try {
+        store = std::make_unique<platform::SqliteKeyValueStore>(file);
+    } catch (const platform::StorageError& error) {
+        if (error.Fault() != platform::StorageFault::Unreadable) throw;
+        const std::filesystem::path aside = platform::SqliteKeyValueStore::MoveAside(file);
+        platform::SqliteKeyValueStore(file).CheckWritable();
+        out << "The save store " << error.what() << "; it was moved to "
+            << platform::Printable(aside.string()) << " and a fresh store was started.\n";
+        return 0;
+    }
+    store->CheckWritable();
+    return Reset(*store, out);
+}
+
 int SaveCommand::Show(const platform::KeyValueStore& store, bool json, std::ostream& out,
                       std::ostream& err) {
-    std::unique_ptr<PlayerData> record;
+    std::optional<StoredRecord> read;
     try {
-        record = StoredRecord(store);
+        read = ReadRecord(store);
     } catch (const Vennor::SaveFormatError& error) {
         ReportDamaged(error, err);
         return 1;
     }
-    const bool stored = record != nullptr;
-    if (!stored) record = std::make_unique<PlayerData>();
+    const bool stored = read.has_value();
+    if (stored && !read->exact)
+        err << "warning: " << NotExact(*read) << "; shown by name, nothing was changed\n";
+    const std::unique_ptr<PlayerData> record =
+        stored ? std::move(read->value) : std::make_unique<PlayerData>();
     if (json) {
         // The note goes to the error stream so that the output stays one JSON object.
         if (!stored) err << "No stored record \"" << kSaveKey << "\"; these are the defaults.\n";
@@ -109,14 +152,15 @@ int SaveCommand::Show(const platform::KeyValueStore& store, bool json, std::ostr
 
 int SaveCommand::Set(platform::KeyValueStore& store, const std::vector<std::string>& assignments,
                      std::ostream& out, std::ostream& err) {
-    std::unique_ptr<PlayerData> record;
+    std::optional<StoredRecord> read;
     try {
-        record = StoredRecord(store);
+        read = ReadRecord(store);
     } catch (const Vennor::SaveFormatError& error) {
         ReportDamaged(error, err);
         return 1;
     }
-    if (!record) record = std::make_unique<PlayerData>();
+    const std::unique_ptr<PlayerData> record =
+        read ? std::move(read->value) : std::make_unique<PlayerData>();
     const std::vector<const platform::FieldInfo*> members = Members();
     std::vector<std::string> changes;
     // Every assignment is applied to the record in memory first; one bad one stores nothing.
@@ -130,9 +174,9 @@ int SaveCommand::Set(platform::KeyValueStore& store, const std::vector<std::stri
             std::string known;
             for (const platform::FieldInfo* field : members)
                 known += (known.empty() ? "" : ", ") + field->name;
-            err << "error: \"" << assignment << "\": "
+            err << "error: " << QuotedExcerpt(assignment) << ": "
                 << (equals == std::string::npos ? "expected NAME=VALUE"
-                                                : "the record has no member \"" + name + "\"")
+                                                : "the record has no member " + QuotedExcerpt(name))
                 << " (members: " << known << "); nothing was stored\n";
             return 1;
         }
@@ -143,17 +187,20 @@ int SaveCommand::Set(platform::KeyValueStore& store, const std::vector<std::stri
             try {
                 value = nlohmann::json::parse(text);
             } catch (const nlohmann::json::parse_error&) {
-                throw platform::FieldError("\"" + text + "\" is not a value");
+                throw platform::FieldError(QuotedExcerpt(text) + " is not a value");
             }
             PlainFieldReader reader;
             field.type->Read(field.In(record.get()), value, reader);
         } catch (const platform::FieldError& error) {
-            err << "error: \"" << assignment << "\": " << error.what() << " (" << name << " is "
-                << field.type->TypeName() << "); nothing was stored\n";
+            err << "error: " << QuotedExcerpt(assignment) << ": " << error.what() << " (" << name
+                << " is " << field.type->TypeName() << "); nothing was stored\n";
             return 1;
         }
         changes.push_back(name + " = " + ValueText(*record, field));
     }
+    if (read && !read->exact)
+        err << "warning: " << NotExact(*read) << "; its stored text was kept as \""
+            << SaveExtension::KeepCopy(store, kSaveKey) << "\"\n";
     SaveExtension::Save(store, *record, kSaveKey);
     out << "Stored record \"" << kSaveKey << "\":";
     for (const std::string& change : changes) out << " " << change << ";";
@@ -166,12 +213,21 @@ int SaveCommand::Reset(platform::KeyValueStore& store, std::ostream& out) {
         out << "There is no stored record \"" << kSaveKey << "\".\n";
         return 0;
     }
+    std::optional<StoredRecord> read;
     try {
-        StoredRecord(store);
+        read = ReadRecord(store);
     } catch (const Vennor::SaveFormatError&) {
         const std::string aside = SaveExtension::KeepDamaged(store, kSaveKey);
         out << "Removed the damaged stored record \"" << kSaveKey << "\"; its text is kept as \""
             << aside << "\".\n";
+        return 0;
+    }
+    if (!read->exact) {
+        // Members this version does not know are in that text only.
+        const std::string aside = SaveExtension::KeepDamaged(store, kSaveKey);
+        out << "Removed the stored record \"" << kSaveKey << "\"; it is not what this version "
+            << "writes (" << read->HowItDiffers() << "), so its text is kept as \"" << aside
+            << "\".\n";
         return 0;
     }
     store.Delete(kSaveKey);

@@ -1,23 +1,34 @@
 // The built `prospector` binary against a temporary data folder: the save and assets commands
-// end to end, with their exit statuses. The binary is found next to the test binary, or where
-// PROSPECTOR_BIN says.
+// end to end, with their exit statuses; the data folder under faults (a read-only or locked
+// store, a second game, an unopenable store, a broken analytics file); and the one line each bad
+// command line gets. The binary is found next to the test binary, or where PROSPECTOR_BIN says.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
+
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
+#include <sstream>
+#include <thread>
 
+#include "app/data_dir_lock.h"
+#include "child_process.h"
 #include "data/player_data.h"
 #include "framework/save/save_extension.h"
+#include "platform/core/printable_text.h"
 #include "platform/storage/sqlite_key_value_store.h"
 #include "temp_folder.h"
 
 namespace {
 
 using ::testing::HasSubstr;
+using namespace std::chrono_literals;
 
 std::filesystem::path Binary() {
     if (const char* given = std::getenv("PROSPECTOR_BIN")) return given;
@@ -29,6 +40,20 @@ struct Result {
     std::string out;
     std::string err;
 };
+
+/// The first line of `text`, without its line break.
+std::string FirstLine(const std::string& text) {
+    return text.substr(0, text.find('\n'));
+}
+
+long LineCount(const std::string& text) {
+    return std::count(text.begin(), text.end(), '\n');
+}
+
+/// What to put before the binary so that it runs as a user to whom read-only means read-only.
+std::string Unprivileged() {
+    return ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups" : "";
+}
 
 /// Runs the binary with `arguments` (already quoted for the shell) and `environment` before it.
 Result RunBinary(const std::string& arguments, const TempFolder& temp,
@@ -52,13 +77,18 @@ class CliTest : public ::testing::Test {
 protected:
     TempFolder temp;
     std::string dataDir = (temp / "data").string();
+    std::filesystem::path storeFile = temp / "data" / "storage.sqlite3";
 
     void SetUp() override {
         ASSERT_TRUE(std::filesystem::exists(Binary()))
             << "build the prospector target first (or set PROSPECTOR_BIN): " << Binary();
     }
-    Result Save(const std::string& arguments) {
-        return RunBinary("save " + arguments + " --data-dir '" + dataDir + "'", temp);
+    Result Save(const std::string& arguments, const std::string& environment = "") {
+        return RunBinary("save " + arguments + " --data-dir '" + dataDir + "'", temp, environment);
+    }
+    Result Play(const std::string& arguments, const std::string& environment = "") {
+        return RunBinary("play --headless " + arguments + " --data-dir '" + dataDir + "'", temp,
+                         environment);
     }
 };
 
@@ -141,6 +171,212 @@ TEST_F(CliTest, HelpAndVersionStillWork) {
     EXPECT_THAT(help.out, HasSubstr("assets"));
     EXPECT_EQ(RunBinary("--version", temp).status, 0);
     EXPECT_NE(RunBinary("save", temp).status, 0);  // a command is required
+}
+
+TEST_F(CliTest, ABadCommandLineGetsOneLineOnStandardError) {
+    const std::string content = std::string(PROSPECTOR_SOURCE_DIR) + "/content";
+    const std::string longValue(100'000, '7');
+    const std::string longWord(100'000, 'x');
+    struct Case {
+        std::string arguments;
+        std::string line;
+    };
+    const std::vector<Case> cases = {
+        // Numbers that are not finite never pass, and bounds read as a person writes them.
+        {"play --headless --dt nan", "--dt: \"nan\" is not a number from 0.0001 to 1"},
+        {"play --headless --dt inf", "--dt: \"inf\" is not a number from 0.0001 to 1"},
+        {"play --headless --dt 5", "--dt: \"5\" is not a number from 0.0001 to 1"},
+        {"play --headless --seconds nan", "--seconds: \"nan\" is not a positive number"},
+        {"play --headless --seconds -inf", "--seconds: \"-inf\" is not a positive number"},
+        {"play --headless --seconds -1", "--seconds: \"-1\" is not a positive number"},
+        {"play --headless --frames 0", "--frames: \"0\" is not a positive number"},
+        {"play --width 10", "--width: \"10\" is not a number from 64 to 8192"},
+        {"play --height nan", "--height: \"nan\" is not a number from 64 to 8192"},
+        {"play --headless --dt 1e999", "--dt: \"1e999\" is not a number from 0.0001 to 1"},
+        // A value is cut to a short excerpt, its control bytes escaped.
+        {"play --headless --dt " + longValue, "--dt: \"" + longValue.substr(0, 40) +
+                                                  "...\" (100000 bytes) is not a number from "
+                                                  "0.0001 to 1"},
+        {"play --headless --dt \"$(printf '1\\033[2J')\"",
+         "--dt: \"1\\x1B[2J\" is not a number from 0.0001 to 1"},
+        // A folder where a file is expected says so.
+        {"play --headless --scene scenes --data-dir '" + dataDir + "' --content '" + content + "'",
+         "prospector play: scenes: is a folder, not a file (content folder " + content + ")"},
+        {"assets regen /nonexistent.json", "/nonexistent.json: cannot open the file"},
+        {"assets regen '" + content + "'", content + ": is a folder, not a file"},
+        {"save set 'money=" + longWord + "' --data-dir '" + dataDir + "'",
+         "error: \"money=" + longWord.substr(0, 34) + "...\" (100006 bytes): \"" +
+             longWord.substr(0, 40) +
+             "...\" (100000 bytes) is not a value (money is int); nothing was stored"},
+        {"save set \"$(printf 'mon\\033ey=1')\" --data-dir '" + dataDir + "'",
+         "error: \"mon\\x1Bey=1\": the record has no member \"mon\\x1Bey\" (members: "
+         "tutorialCompleted, lastOpenSectionId, scannerLevel, costumeLevel, storageLevel, "
+         "currentWorld, hapticEnabled, firstLaunce, money, storage); nothing was stored"},
+    };
+    for (const Case& c : cases) {
+        const Result result = RunBinary(c.arguments, temp);
+        const std::string label = c.arguments.substr(0, 100);
+        EXPECT_NE(result.status, 0) << label;
+        EXPECT_EQ(FirstLine(result.err), c.line) << label;
+        EXPECT_TRUE(result.out.empty()) << label << ": " << result.out;
+    }
+}
+
+TEST_F(CliTest, AHugeValueInASceneGivesAShortLine) {
+    const std::string huge(20 * 1024 * 1024, 'x');
+    temp.Write("content/big.json",
+               "{\"objects\": [{\"name\": \"A\", \"tag\": [\"" + huge + "\"]}]}");
+    const Result play =
+        RunBinary("play --headless --frames 1 --scene big.json --content '" +
+                      (temp / "content").string() + "' --data-dir '" + dataDir + "'",
+                  temp);
+    EXPECT_EQ(play.status, 1);
+    // The value as JSON writes it (`["xxx...xxx"]`), cut after its first characters.
+    EXPECT_EQ(play.err.substr(0, 300),
+              "prospector play: big.json: object \"A\": \"tag\": expected a string, got array "
+              "[\"" +
+                  huge.substr(0, platform::kExcerptBytes - 2) + "... (20971524 bytes)\n");
+}
+
+TEST_F(CliTest, AStoreThatCannotBeWrittenStopsPlayBeforeTheGameStarts) {
+    ASSERT_EQ(Save("set money=7").status, 0);
+    const auto readOnly = temp / "read-only";
+    const auto readOnlyFile = temp / "read-only-file";
+    const auto folderInPlace = temp / "folder-in-place";
+    std::filesystem::copy(temp / "data", readOnly);
+    std::filesystem::copy(temp / "data", readOnlyFile);
+    std::filesystem::create_directories(folderInPlace / "storage.sqlite3");
+    using std::filesystem::perms;
+    const perms readable = perms::owner_read | perms::group_read | perms::others_read;
+    const perms listable = readable | perms::owner_exec | perms::group_exec | perms::others_exec;
+    std::filesystem::permissions(readOnly, listable);
+    std::filesystem::permissions(readOnlyFile, perms::all);
+    std::filesystem::permissions(readOnlyFile / "storage.sqlite3", readable);
+    auto holder = HoldWriteLock(storeFile);
+    ASSERT_TRUE(holder->Held());
+
+    struct Case {
+        std::filesystem::path folder;
+        std::string environment;
+        std::string reason;
+    };
+    const std::vector<Case> cases = {
+        {readOnly, Unprivileged(), "the data folder " + readOnly.string() + " is read-only"},
+        {readOnlyFile, Unprivileged(),
+         "the save store " + (readOnlyFile / "storage.sqlite3").string() + " is read-only"},
+        {folderInPlace, "",
+         "the save store " + (folderInPlace / "storage.sqlite3").string() + " is a folder"},
+        // Waited for briefly, then refused.
+        {temp / "data", "",
+         "the save store " + storeFile.string() + " is locked by another process"},
+    };
+    for (const Case& c : cases) {
+        const Result play =
+            RunBinary("play --headless --frames 5 --data-dir '" + c.folder.string() + "'", temp,
+                      c.environment);
+        EXPECT_NE(play.status, 0) << c.reason;
+        EXPECT_EQ(play.err, "prospector play: " + c.reason + "\n") << c.reason;
+        EXPECT_TRUE(play.out.empty()) << play.out;
+        const Result set = RunBinary("save set money=1 --data-dir '" + c.folder.string() + "'",
+                                     temp, c.environment);
+        EXPECT_EQ(set.status, 1) << c.reason;
+        EXPECT_EQ(set.err, "error: " + c.reason + "\n") << c.reason;
+    }
+    holder->Kill();
+    EXPECT_EQ(nlohmann::json::parse(Save("show --json").out)["money"], 7);
+}
+
+TEST_F(CliTest, OneGamePerDataFolderAndNoChangesBesideIt) {
+    ASSERT_EQ(Save("set money=3").status, 0);
+    // A real game, headless, running until it is killed.
+    const pid_t game = fork();
+    ASSERT_GE(game, 0);
+    if (game == 0) {
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, 1);
+        ::dup2(null, 2);
+        ::execl(Binary().c_str(), "prospector", "play", "--headless", "--seconds", "100000",
+                "--data-dir", dataDir.c_str(), nullptr);
+        ::_exit(127);
+    }
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (app::DataDirLock::Take(dataDir, 0ms) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(20ms);
+
+    const Result second = Play("--frames 5");
+    EXPECT_EQ(second.status, 1);
+    EXPECT_EQ(second.err, "prospector play: the data folder " + dataDir +
+                              " is in use by another game (one game per data folder)\n");
+    for (const char* command : {"set money=100", "reset"}) {
+        const Result change = Save(command);
+        EXPECT_EQ(change.status, 1) << command;
+        EXPECT_THAT(change.err, HasSubstr("the data folder " + dataDir +
+                                          " is in use by a running game; quit the game first"))
+            << command;
+        EXPECT_EQ(LineCount(change.err), 1) << change.err;
+    }
+    // Looking is fine.
+    EXPECT_EQ(Save("show").status, 0);
+
+    // A killed game leaves no guard behind.
+    ::kill(game, SIGKILL);
+    int status = 0;
+    ::waitpid(game, &status, 0);
+    EXPECT_EQ(Save("set money=100").status, 0);
+    EXPECT_EQ(nlohmann::json::parse(Save("show --json").out)["money"], 100);
+    EXPECT_EQ(Play("--frames 5").status, 0);
+}
+
+TEST_F(CliTest, AnUnopenableStoreIsMovedAsideBySaveResetAndPlayAndShowSaySo) {
+    ASSERT_EQ(Save("show").status, 0);  // makes the folder
+    const std::string garbage(4096, '\x5A');
+    temp.Write("data/storage.sqlite3", garbage);
+    const std::string problem =
+        "the save store " + storeFile.string() + " cannot be opened: file is not a database";
+    const std::string hint = "; `prospector save reset` moves it aside and starts a fresh store";
+
+    const Result play = Play("--frames 5");
+    EXPECT_EQ(play.status, 1);
+    EXPECT_EQ(play.err, "prospector play: " + problem + hint + "\n");
+    const Result show = Save("show");
+    EXPECT_EQ(show.status, 1);
+    EXPECT_EQ(show.err, "error: " + problem + hint + "\n");
+    EXPECT_EQ(temp.Read("data/storage.sqlite3"), garbage);
+
+    for (const char* aside : {"storage.sqlite3.damaged", "storage.sqlite3.damaged.1"}) {
+        temp.Write("data/storage.sqlite3", garbage + aside);
+        const Result reset = Save("reset");
+        EXPECT_EQ(reset.status, 0) << reset.err;
+        EXPECT_EQ(reset.out, "The save store " + storeFile.string() +
+                                 " cannot be opened: file is not a database; it was moved to " +
+                                 (temp / "data" / aside).string() +
+                                 " and a fresh store was started.\n");
+        EXPECT_EQ(temp.Read("data/" + std::string(aside)), garbage + aside);
+    }
+    EXPECT_EQ(Save("show").status, 0);
+    EXPECT_EQ(Play("--frames 5").status, 0);
+}
+
+TEST_F(CliTest, ABrokenAnalyticsFileIsLoggedOnceAndTheFirstLaunchCompletes) {
+    const std::vector<std::pair<std::string, std::function<void(const std::filesystem::path&)>>>
+        cases = {
+            {"a folder", [](const auto& file) { std::filesystem::create_directories(file); }},
+            {"a full disk",
+             [](const auto& file) { std::filesystem::create_symlink("/dev/full", file); }},
+        };
+    for (const auto& [label, make] : cases) {
+        std::filesystem::remove_all(temp / "data");
+        std::filesystem::create_directories(temp / "data");
+        make(temp / "data" / "analytics.jsonl");
+        const Result play = Play("--seconds 1");
+        EXPECT_EQ(play.status, 0) << label << ": " << play.err;
+        long failures = 0;
+        std::istringstream lines(play.err);
+        for (std::string line; std::getline(lines, line);)
+            if (line.find("the analytics file") != std::string::npos) ++failures;
+        EXPECT_EQ(failures, 1) << label << ": " << play.err;
+        EXPECT_EQ(nlohmann::json::parse(Save("show --json").out)["firstLaunce"], false) << label;
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -154,6 +155,45 @@ TEST_F(SaveCommandTest, ResetRemovesTheRecordAndKeepsADamagedOneAside) {
     EXPECT_FALSE(store.HasKey("saveKey"));
     EXPECT_EQ(store.Get("saveKey.damaged"), "!!!!");
     EXPECT_THAT(out.str(), HasSubstr("saveKey.damaged"));
+}
+
+TEST_F(SaveCommandTest, ARecordThatIsNotWhatThisVersionWritesIsNamedAndKeptBeforeAChange) {
+    PlayerData record;
+    record.money = 500;
+    std::string text = SaveExtension::Encode(record);
+    std::vector<std::uint8_t> bytes = Vennor::Base64::Decode(text);
+    const std::string money = "money";
+    const auto at = std::search(bytes.begin(), bytes.end(), money.begin(), money.end());
+    at[4] = 'x';  // "monex"
+    text = Vennor::Base64::Encode(bytes);
+    const std::string named =
+        "is not what this version writes (an entry of no member: \"monex\"; no entry for the "
+        "member \"money\")";
+
+    // Show reads it by name and changes nothing.
+    store.Set("saveKey", text);
+    EXPECT_EQ(Show(false), 0);
+    EXPECT_THAT(err.str(), HasSubstr("warning: the stored record \"saveKey\" " + named));
+    EXPECT_THAT(out.str(), HasSubstr("money = 0"));
+    EXPECT_EQ(store.Entries().size(), 1u);
+
+    // Set keeps the stored text before it writes the record.
+    Clear();
+    EXPECT_EQ(Set({"storage=2"}), 0);
+    EXPECT_THAT(err.str(), HasSubstr(named));
+    EXPECT_THAT(err.str(), HasSubstr("kept as \"saveKey.damaged\""));
+    EXPECT_EQ(Lines(err.str()), 1) << err.str();
+    EXPECT_EQ(store.Get("saveKey.damaged"), text);
+    EXPECT_EQ(Stored()->storage, 2);
+
+    // Reset removes it, and keeps it too.
+    store.Set("saveKey", text);
+    store.Delete("saveKey.damaged");
+    Clear();
+    EXPECT_EQ(SaveCommand::Reset(store, out), 0);
+    EXPECT_THAT(out.str(), HasSubstr(named.substr(3)));
+    EXPECT_FALSE(store.HasKey("saveKey"));
+    EXPECT_EQ(store.Get("saveKey.damaged"), text);
 }
 
 }  // namespace

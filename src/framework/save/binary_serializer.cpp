@@ -5,6 +5,7 @@
 
 #include "framework/save/save_format_error.h"
 #include "platform/core/field_types.h"
+#include "platform/core/printable_text.h"
 
 namespace Vennor {
 
@@ -158,8 +159,33 @@ std::vector<std::uint8_t> BinarySerializer::Serialize(const platform::Object& va
     return bytes;
 }
 
-void BinarySerializer::Deserialize(std::span<const std::uint8_t> bytes, std::string_view typeName,
-                                   platform::Object& target) {
+bool RecordDifferences::Empty() const {
+    return unknownEntries.empty() && missingMembers.empty() && repeatedMembers.empty();
+}
+
+std::string RecordDifferences::Describe() const {
+    std::string text;
+    const auto list = [&](const std::vector<std::string>& names, const char* one,
+                          const char* many) {
+        if (names.empty()) return;
+        if (!text.empty()) text += "; ";
+        text += names.size() == 1 ? one : many;
+        // A record can name thousands of unknown entries; a message names the first few.
+        constexpr std::size_t kShown = 5;
+        for (std::size_t i = 0; i < names.size() && i < kShown; ++i)
+            text += (i == 0 ? " " : ", ") + platform::QuotedExcerpt(names[i]);
+        if (names.size() > kShown)
+            text += " and " + std::to_string(names.size() - kShown) + " more";
+    };
+    list(unknownEntries, "an entry of no member:", "entries of no member:");
+    list(missingMembers, "no entry for the member", "no entries for the members");
+    list(repeatedMembers, "the member given more than once:", "members given more than once:");
+    return text;
+}
+
+RecordDifferences BinarySerializer::Deserialize(std::span<const std::uint8_t> bytes,
+                                                std::string_view typeName,
+                                                platform::Object& target) {
     Reader in(bytes);
     const auto expectKind = [&](std::uint8_t expected, std::string_view what) {
         const std::size_t at = in.Position();
@@ -176,13 +202,14 @@ void BinarySerializer::Deserialize(std::span<const std::uint8_t> bytes, std::str
     const std::size_t nameAt = in.Position();
     const std::string storedType = in.String("type name");
     if (storedType != typeName)
-        throw SaveFormatError("the record is of type \"" + storedType + "\", expected \"" +
-                                  std::string(typeName) + "\"",
+        throw SaveFormatError("the record is of type " + platform::QuotedExcerpt(storedType) +
+                                  ", expected \"" + std::string(typeName) + "\"",
                               nameAt);
     in.Int("reference number");
 
     const std::vector<FieldSlot> slots = PublicFields(target);
     std::vector<bool> seen(slots.size(), false);
+    RecordDifferences differences;
     for (;;) {
         const std::size_t entryAt = in.Position();
         const std::uint8_t kind = in.Byte("next entry or the end of the node");
@@ -196,8 +223,9 @@ void BinarySerializer::Deserialize(std::span<const std::uint8_t> bytes, std::str
         if (kind == kNamedBoolean) {
             const std::uint8_t byte = in.Byte("Boolean value");
             if (byte > 1)
-                throw SaveFormatError("the Boolean \"" + name + "\" has the value " +
-                                          std::to_string(byte) + " (expected 0 or 1)",
+                throw SaveFormatError("the Boolean " + platform::QuotedExcerpt(name) +
+                                          " has the value " + std::to_string(byte) +
+                                          " (expected 0 or 1)",
                                       valueAt);
             flag = byte == 1;
         } else {
@@ -206,8 +234,11 @@ void BinarySerializer::Deserialize(std::span<const std::uint8_t> bytes, std::str
         const auto found = std::find_if(slots.begin(), slots.end(), [&](const FieldSlot& slot) {
             return slot.field->name == name;
         });
-        // An entry of a member this version no longer has is skipped.
-        if (found == slots.end()) continue;
+        // An entry of a member this version no longer has is skipped, and reported.
+        if (found == slots.end()) {
+            differences.unknownEntries.push_back(name);
+            continue;
+        }
         const auto index = static_cast<std::size_t>(found - slots.begin());
         const FieldInfo& field = *found->field;
         const bool fits = kind == kNamedBoolean ? IsBool(field) : IsInt(field);
@@ -215,8 +246,12 @@ void BinarySerializer::Deserialize(std::span<const std::uint8_t> bytes, std::str
             throw SaveFormatError("the entry \"" + name + "\" is " + KindName(kind) +
                                       ", but the member is " + FieldKindName(field),
                                   entryAt);
-        if (seen[index])
-            throw SaveFormatError("the member \"" + name + "\" is given twice", entryAt);
+        // A member given twice takes its last value, as a reader going through the record
+        // would leave it.
+        if (seen[index] &&
+            std::find(differences.repeatedMembers.begin(), differences.repeatedMembers.end(),
+                      name) == differences.repeatedMembers.end())
+            differences.repeatedMembers.push_back(name);
         seen[index] = true;
         if (kind == kNamedBoolean)
             *static_cast<bool*>(found->value) = flag;
@@ -227,6 +262,9 @@ void BinarySerializer::Deserialize(std::span<const std::uint8_t> bytes, std::str
         throw SaveFormatError(
             std::to_string(bytes.size() - in.Position()) + " byte(s) follow the end of the record",
             in.Position());
+    for (std::size_t i = 0; i < slots.size(); ++i)
+        if (!seen[i]) differences.missingMembers.push_back(slots[i].field->name);
+    return differences;
 }
 
 }  // namespace Vennor

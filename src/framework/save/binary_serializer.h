@@ -23,6 +23,21 @@
 
 namespace Vennor {
 
+/// How a record read back differs, member by member, from what this version writes for it.
+struct RecordDifferences {
+    /// Names of entries that match no public field (skipped), in the order read.
+    std::vector<std::string> unknownEntries;
+    /// Public fields that had no entry (they kept their values), in declaration order.
+    std::vector<std::string> missingMembers;
+    /// Public fields given by more than one entry (the last one holds), in the order read.
+    std::vector<std::string> repeatedMembers;
+
+    /// Whether every public field was given exactly once and every entry named one.
+    bool Empty() const;
+    /// The differences for a message, with the stored names quoted and escaped.
+    std::string Describe() const;
+};
+
 /// Writes and reads reflected objects whose public fields are bools and 32-bit integers.
 class BinarySerializer {
 public:
@@ -47,14 +62,15 @@ public:
     static std::vector<std::uint8_t> Serialize(const platform::Object& value,
                                                std::string_view typeName);
 
-    /// Reads `bytes` into `target`, which must be of the class `typeName` was written for.
-    /// Entries are matched to fields by name: an entry whose name is no public field is skipped,
-    /// a field without an entry keeps its value. Anything else (another root type, an unknown
-    /// entry kind, an entry whose kind does not fit its field, a field given twice, a truncated
-    /// record, bytes after its end) throws SaveFormatError naming the byte; `target` may then
-    /// hold some of the entries read before the fault.
-    static void Deserialize(std::span<const std::uint8_t> bytes, std::string_view typeName,
-                            platform::Object& target);
+    /// Reads `bytes` into `target`, which must be of the class `typeName` was written for, and
+    /// returns how the entries differ from the fields. Entries are matched to fields by name, so
+    /// older and newer records read: an entry whose name is no public field is skipped, a field
+    /// without an entry keeps its value, a field given twice takes the last value. Anything else
+    /// (another root type, an unknown entry kind, an entry whose kind does not fit its field, a
+    /// truncated record, bytes after its end) throws SaveFormatError naming the byte; `target`
+    /// may then hold some of the entries read before the fault.
+    static RecordDifferences Deserialize(std::span<const std::uint8_t> bytes,
+                                         std::string_view typeName, platform::Object& target);
 };
 
 }  // namespace Vennor

@@ -1,25 +1,61 @@
 #include "platform/analytics/json_lines_analytics.h"
 
+#include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <nlohmann/json.hpp>
-#include <stdexcept>
+
+#include "platform/core/log.h"
+#include "platform/core/printable_text.h"
 
 namespace platform {
 
-JsonLinesAnalytics::JsonLinesAnalytics(std::filesystem::path file)
-    : file_(std::move(file)), out_(file_, std::ios::app | std::ios::binary) {
-    if (!out_) throw std::runtime_error(file_.string() + ": cannot open the analytics file");
+JsonLinesAnalytics::JsonLinesAnalytics(std::filesystem::path file) : file_(std::move(file)) {
+    Open();
+}
+
+bool JsonLinesAnalytics::Open() {
+    if (out_.is_open()) return true;
+    std::error_code ignored;
+    // An ofstream opens a folder for appending without complaint and fails only on writing.
+    const bool folder = std::filesystem::is_directory(file_, ignored);
+    if (!folder) {
+        errno = 0;
+        out_.open(file_, std::ios::app | std::ios::binary);
+        if (out_.is_open()) return true;
+    }
+    const std::string reason = folder ? "it is a folder" : errno ? std::strerror(errno) : "";
+    Fail("cannot open the analytics file " + Printable(file_.string()) +
+         (reason.empty() ? "" : " (" + reason + ")"));
+    return false;
+}
+
+void JsonLinesAnalytics::Fail(const std::string& what) {
+    if (!failing_)
+        Log::Error(what + "; design events are not recorded until it can be written again");
+    failing_ = true;
 }
 
 void JsonLinesAnalytics::DesignEvent(std::string_view name) {
+    if (!Open()) return;
     // ordered_json keeps "event" before "time", as readers of the file expect.
     nlohmann::ordered_json line;
     line["event"] = std::string(name);
     line["time"] = FormatTime(std::chrono::system_clock::now());
     // An event name that is not UTF-8 is written with replacement characters, not dropped.
+    errno = 0;
     out_ << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
     out_.flush();
-    if (!out_) throw std::runtime_error(file_.string() + ": cannot write the analytics event");
+    if (out_) {
+        failing_ = false;
+        return;
+    }
+    const std::string reason = errno ? std::strerror(errno) : "";
+    Fail("cannot write to the analytics file " + Printable(file_.string()) +
+         (reason.empty() ? "" : " (" + reason + ")"));
+    // Start again from a fresh stream at the next event.
+    out_.close();
+    out_.clear();
 }
 
 std::string JsonLinesAnalytics::FormatTime(std::chrono::system_clock::time_point time) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/math.h"
+#include "platform/core/printable_text.h"
 #include "platform/core/reflection.h"
 
 namespace platform {
@@ -24,7 +25,7 @@ public:
 
 [[noreturn]] inline void WrongType(const std::string& expected, const nlohmann::json& data) {
     throw FieldError("expected " + expected + ", got " + std::string(data.type_name()) + " " +
-                     data.dump());
+                     Excerpt(data.dump()));
 }
 
 template <int N>

@@ -7,6 +7,8 @@ namespace platform::Log {
 
 /// Writes an information line.
 void Info(std::string_view message);
+/// Writes a warning line: something outside the program is not as expected, nothing is lost.
+void Warning(std::string_view message);
 /// Writes an error line.
 void Error(std::string_view message);
 

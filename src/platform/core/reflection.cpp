@@ -5,6 +5,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "platform/core/printable_text.h"
+
 namespace platform {
 
 namespace {
@@ -57,7 +59,7 @@ void RemapFields(Object& target, const ReferenceMap& map) {
 void ReadFields(Object& target, const nlohmann::json& fields, FieldReader& reader) {
     if (!fields.is_object())
         throw FieldError("expected an object of field values, got " +
-                         std::string(fields.type_name()) + " " + fields.dump());
+                         std::string(fields.type_name()) + " " + Excerpt(fields.dump()));
     const ClassInfo& info = target.GetClass();
     for (const auto& [key, value] : fields.items()) {
         const ClassInfo* owner = nullptr;

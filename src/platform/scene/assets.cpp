@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "platform/core/component.h"
+#include "platform/core/printable_text.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/scene/template.h"
 
@@ -26,7 +27,7 @@ public:
     Object* ResolveAsset(const nlohmann::json& value, const ClassInfo& type) override {
         if (!value.is_string())
             throw FieldError("expected an asset path, got " + std::string(value.type_name()) + " " +
-                             value.dump());
+                             Excerpt(value.dump()));
         try {
             return &library_.Load(value.get<std::string>(), type);
         } catch (const ContentError& error) {
@@ -76,6 +77,10 @@ std::string AssetLibrary::Key(std::string_view path) {
 
 nlohmann::json AssetLibrary::ReadJson(std::string_view path) const {
     const std::string key = Key(path);
+    // A folder opens as a stream and reads as nothing, which would be reported as bad JSON.
+    if (std::filesystem::is_directory(root_ / key))
+        throw ContentError(key + ": is a folder, not a file (content folder " + root_.string() +
+                           ")");
     std::ifstream file(root_ / key, std::ios::binary);
     if (!file)
         throw ContentError(key + ": cannot open the file (content folder " + root_.string() + ")");

@@ -1,6 +1,7 @@
 // The loaded scene: its root objects and the queries over them.
 #pragma once
 
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -29,7 +30,9 @@ public:
     /// Takes an object tree built elsewhere (template copies) as a root.
     GameObject& Adopt(std::unique_ptr<GameObject> root, GameObject* parent = nullptr);
 
-    const std::vector<std::unique_ptr<GameObject>>& Roots() const { return roots_; }
+    /// The root objects in scene order. A deque: tearing a scene down removes the roots from
+    /// the front one by one, which must not shift every root behind them each time.
+    const std::deque<std::unique_ptr<GameObject>>& Roots() const { return roots_; }
     /// The object at `path` ("Root/Child/Grandchild"), active or not; null if none.
     GameObject* Find(std::string_view path) const;
     /// The first active object tagged `tag`, or null.
@@ -69,7 +72,7 @@ private:
     std::unique_ptr<GameObject> Detach(GameObject& object);
 
     Engine& engine_;
-    std::vector<std::unique_ptr<GameObject>> roots_;
+    std::deque<std::unique_ptr<GameObject>> roots_;
     bool building_ = false;
 };
 

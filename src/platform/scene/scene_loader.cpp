@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "platform/core/field_types.h"
+#include "platform/core/printable_text.h"
 #include "platform/scene/template.h"
 
 namespace platform {
@@ -40,11 +41,11 @@ constexpr std::string_view kSceneFileKeys[] = {"templates", "objects"};
 constexpr std::string_view kTemplateFileKeys[] = {"type", "templates", "object"};
 
 std::string Describe(const json& value) {
-    return std::string(value.type_name()) + " " + value.dump();
+    return std::string(value.type_name()) + " " + Excerpt(value.dump());
 }
 
 std::string Quoted(std::string_view text) {
-    return "\"" + std::string(text) + "\"";
+    return QuotedExcerpt(text);
 }
 
 bool Contains(Keys keys, std::string_view key) {
@@ -399,7 +400,7 @@ private:
                 const int q = cell[0].get<int>();
                 const int r = cell[1].get<int>();
                 if (!seen.emplace(q, r).second)
-                    Fail(where, at + ": cell " + cell.dump() + " is listed twice");
+                    Fail(where, at + ": cell " + Excerpt(cell.dump()) + " is listed twice");
                 placements.emplace_back(prefix + "_" + std::to_string(q) + "_" + std::to_string(r),
                                         AxialPosition(q, r, size->get<float>(), flatTop));
             }
@@ -433,7 +434,7 @@ private:
             if (!id->is_string()) Fail(where, "\"id\": expected a string, got " + Describe(*id));
             const auto [slot, added] = tree.ids.emplace(id->get<std::string>(), &object);
             if (!added)
-                Fail(where, "\"id\": " + id->dump() + " is already used by " +
+                Fail(where, "\"id\": " + Excerpt(id->dump()) + " is already used by " +
                                 Quoted(slot->second->Path()));
         }
         if (const auto tag = entry.find("tag"); tag != entry.end()) {
@@ -506,8 +507,8 @@ private:
                 Fail(where, "\"object\": expected a path below the copy, got " + Describe(*path));
             target = Descend(copy, path->get<std::string>());
             if (!target)
-                Fail(where,
-                     "\"object\": no object " + path->dump() + " below " + Quoted(copy.Path()));
+                Fail(where, "\"object\": no object " + Excerpt(path->dump()) + " below " +
+                                Quoted(copy.Path()));
         }
         const auto type = entry.find("component");
         if (type == entry.end()) Fail(where, "\"component\" is missing");
@@ -530,7 +531,7 @@ private:
             tree.scene ? "" : " in " + (tree.label.empty() ? "the template" : tree.label);
         if (value.is_string()) {
             GameObject* found = tree.Find(value.get<std::string>());
-            if (!found) throw FieldError("no object at path " + value.dump() + inTree);
+            if (!found) throw FieldError("no object at path " + Excerpt(value.dump()) + inTree);
             return *found;
         }
         if (!value.is_object())
@@ -539,12 +540,13 @@ private:
             if (!Contains(kReferenceKeys, key) || (key == "component" && !forComponent))
                 throw FieldError("unknown key " + Quoted(key) + " in a reference");
         if (value.contains("id") && value.contains("path"))
-            throw FieldError("a reference gives \"path\" or \"id\", not both: " + value.dump());
+            throw FieldError("a reference gives \"path\" or \"id\", not both: " +
+                             Excerpt(value.dump()));
         if (const auto id = value.find("id"); id != value.end()) {
             const auto found =
                 id->is_string() ? tree.ids.find(id->get<std::string>()) : tree.ids.end();
             if (found == tree.ids.end())
-                throw FieldError("no object with id " + id->dump() + inTree);
+                throw FieldError("no object with id " + Excerpt(id->dump()) + inTree);
             return *found->second;
         }
         if (const auto path = value.find("path"); path != value.end()) {
@@ -552,7 +554,7 @@ private:
                 throw FieldError("\"path\": expected a string, got " + Describe(*path));
             return FindObject(tree, *path, forComponent);
         }
-        throw FieldError("a reference needs \"path\" or \"id\", got " + value.dump());
+        throw FieldError("a reference needs \"path\" or \"id\", got " + Excerpt(value.dump()));
     }
 
     Component& FindComponent(const Tree& tree, const json& value, const ClassInfo& type) const {

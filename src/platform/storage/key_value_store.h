@@ -8,10 +8,31 @@
 
 namespace platform {
 
-/// A storage operation failed: the message names the store and the key.
+/// Why a storage operation failed, where the caller can do something about it.
+enum class StorageFault {
+    /// Any other failure; the message says what the store reported.
+    Failed,
+    /// The store cannot be written: its file or its folder is read-only.
+    ReadOnly,
+    /// Another process holds the store's write lock past the wait the store allows.
+    Locked,
+    /// The store's path names a folder.
+    IsFolder,
+    /// The file is not a store that can be opened (not a database, damaged, another schema).
+    Unreadable,
+};
+
+/// A storage operation failed: the message names the store and the key, and the fault says why.
 class StorageError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit StorageError(const std::string& what, StorageFault fault = StorageFault::Failed)
+        : std::runtime_error(what), fault_(fault) {}
+
+    /// Why it failed.
+    StorageFault Fault() const { return fault_; }
+
+private:
+    StorageFault fault_;
 };
 
 /// The storage service: text values under text keys. A value once set survives the program.

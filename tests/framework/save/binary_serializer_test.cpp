@@ -136,22 +136,52 @@ TEST(BinarySerializerTest, ARecordReadsBackAsANewObjectWithEqualFields) {
 }
 
 TEST(BinarySerializerTest, EntriesMatchByNameSoOrderUnknownAndMissingMembersAreTolerated) {
-    const auto record = Read(Bytes()
-                                 .Header()
-                                 .Int32("money", 42)
-                                 .Bool("retiredFlag", true)  // a member this version lacks
-                                 .Int32("retiredCounter", 9)
-                                 .Bool("tutorialCompleted", true)  // out of declaration order
-                                 .Int32("scannerLevel", 3)
-                                 .End()
-                                 .data);
-    EXPECT_EQ(record->money, 42);
+    auto record = std::make_unique<PlayerData>();
+    const Vennor::RecordDifferences differences = BinarySerializer::Deserialize(
+        Bytes()
+            .Header()
+            .Int32("money", 42)
+            .Bool("retiredFlag", true)  // a member this version lacks
+            .Int32("retiredCounter", 9)
+            .Bool("tutorialCompleted", true)  // out of declaration order
+            .Int32("scannerLevel", 3)
+            .Int32("money", 43)  // given twice: the last entry holds
+            .End()
+            .data,
+        kType, *record);
+    EXPECT_EQ(record->money, 43);
     EXPECT_TRUE(record->tutorialCompleted);
     EXPECT_EQ(record->scannerLevel, 3);
     // Missing members keep their defaults.
     EXPECT_TRUE(record->hapticEnabled);
     EXPECT_TRUE(record->firstLaunce);
     EXPECT_EQ(record->storage, 0);
+    // And every difference is told, so that the stored text can be kept before a save.
+    EXPECT_EQ(differences.unknownEntries,
+              (std::vector<std::string>{"retiredFlag", "retiredCounter"}));
+    EXPECT_EQ(
+        differences.missingMembers,
+        (std::vector<std::string>{"lastOpenSectionId", "costumeLevel", "storageLevel",
+                                  "currentWorld", "hapticEnabled", "firstLaunce", "storage"}));
+    EXPECT_EQ(differences.repeatedMembers, (std::vector<std::string>{"money"}));
+    EXPECT_FALSE(differences.Empty());
+    EXPECT_TRUE(BinarySerializer::Deserialize(BinarySerializer::Serialize(PlayerData(), kType),
+                                              kType, *record)
+                    .Empty());
+}
+
+TEST(BinarySerializerTest, DifferencesNameStoredNamesEscapedAndOnlyTheFirstFew) {
+    Bytes bytes;
+    bytes.Header().Int32(std::string("mon\x01y\n", 6), 1);
+    for (int i = 0; i < 8; ++i) bytes.Int32("old" + std::to_string(i), i);
+    bytes.Int32(std::string(1000, 'z'), 0);
+    PlayerData record;
+    const std::string text =
+        BinarySerializer::Deserialize(bytes.End().data, kType, record).Describe();
+    EXPECT_THAT(text, HasSubstr("entries of no member: \"mon\\x01y\\n\", \"old0\", \"old1\", "
+                                "\"old2\", \"old3\" and 5 more"));
+    EXPECT_THAT(text, HasSubstr("no entries for the members \"tutorialCompleted\""));
+    EXPECT_LT(text.size(), 400u);
 }
 
 TEST(BinarySerializerTest, NamesInTheTwoByteFormReadLikeOneByteNames) {
@@ -200,8 +230,6 @@ TEST(BinarySerializerTest, DamageIsReportedWithWhatAndWhere) {
          header + 17, "value 2"},
         {"kind does not fit member", Bytes().Header().Bool("money", true).End().data, header,
          "\"money\" is a Boolean, but the member is a 32-bit integer"},
-        {"member twice", Bytes().Header().Int32("money", 1).Int32("money", 2).End().data,
-         header + 15, "given twice"},
         {"bytes after the end", Bytes().Header().End().Byte(0).Byte(0).data, header + 1,
          "2 byte(s) follow"},
     };

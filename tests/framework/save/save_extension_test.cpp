@@ -1,7 +1,9 @@
-// Values to and from storage: the default when nothing is stored, replacement, and keeping a
-// damaged text aside without ever overwriting an earlier copy.
+// Values to and from storage: the default when nothing is stored, replacement, telling a text
+// this version writes from one it only reads, and keeping a text aside without ever
+// overwriting an earlier copy.
 #include "framework/save/save_extension.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "data/player_data.h"
@@ -56,6 +58,50 @@ TEST(SaveExtensionTest, KeepDamagedMovesTheTextAsideAndShiftsEarlierCopiesToNumb
     EXPECT_EQ(store.Get("saveKey.damaged.1"), "first");
     EXPECT_EQ(store.Get("saveKey.damaged.2"), "second");
     EXPECT_EQ(store.Entries().size(), 3u);
+}
+
+TEST(SaveExtensionTest, ReadTellsWhetherTheStoredTextIsExactlyWhatThisVersionWrites) {
+    platform::MemoryKeyValueStore store;
+    EXPECT_FALSE(SaveExtension::Read<PlayerData>(store, "saveKey").has_value());
+    PlayerData record;
+    record.money = 8;
+    SaveExtension::Save(store, record, "saveKey");
+    const auto exact = SaveExtension::Read<PlayerData>(store, "saveKey");
+    ASSERT_TRUE(exact.has_value());
+    EXPECT_TRUE(exact->exact);
+    EXPECT_EQ(exact->value->money, 8);
+    EXPECT_EQ(exact->text, store.Get("saveKey"));
+
+    // The same members in the two-byte string form read alike, but are not what is written.
+    std::vector<std::uint8_t> bytes = Vennor::Base64::Decode(store.Get("saveKey"));
+    const std::vector<std::uint8_t> header(bytes.begin(), bytes.begin() + 6);
+    std::vector<std::uint8_t> wide = header;
+    const std::string type = SaveExtension::TypeName<PlayerData>();
+    wide.insert(wide.end(), {1, static_cast<std::uint8_t>(type.size()), 0, 0, 0});
+    for (char c : type) wide.insert(wide.end(), {static_cast<std::uint8_t>(c), 0});
+    wide.insert(wide.end(), bytes.begin() + 11 + static_cast<std::ptrdiff_t>(type.size()),
+                bytes.end());
+    store.Set("saveKey", Vennor::Base64::Encode(wide));
+    const auto other = SaveExtension::Read<PlayerData>(store, "saveKey");
+    ASSERT_TRUE(other.has_value());
+    EXPECT_EQ(other->value->money, 8);
+    EXPECT_TRUE(other->differences.Empty());
+    EXPECT_FALSE(other->exact);
+    EXPECT_THAT(other->HowItDiffers(), ::testing::HasSubstr("not in the order or form"));
+}
+
+TEST(SaveExtensionTest, KeepCopyLeavesTheEntryAndCopiesTheSameTextOnlyOnce) {
+    platform::MemoryKeyValueStore store;
+    store.Set("saveKey", "first");
+    EXPECT_EQ(SaveExtension::KeepCopy(store, "saveKey"), "saveKey.damaged");
+    EXPECT_EQ(store.Get("saveKey"), "first");
+    // A run that stopped before it saved again keeps the same text a second time: no new copy.
+    SaveExtension::KeepCopy(store, "saveKey");
+    EXPECT_EQ(store.Entries().size(), 2u);
+    store.Set("saveKey", "second");
+    SaveExtension::KeepCopy(store, "saveKey");
+    EXPECT_EQ(store.Get("saveKey.damaged"), "second");
+    EXPECT_EQ(store.Get("saveKey.damaged.1"), "first");
 }
 
 TEST(SaveExtensionTest, TheOverloadsWithoutAStoreUseTheEngineService) {

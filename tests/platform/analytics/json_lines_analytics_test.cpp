@@ -1,4 +1,5 @@
-// The default analytics sink: one JSON object per line, appended, with the time in UTC.
+// The default analytics sink: one JSON object per line, appended, with the time in UTC; a file
+// that cannot be opened or written costs the events, never the game.
 #include "platform/analytics/json_lines_analytics.h"
 
 #include <gmock/gmock.h>
@@ -8,6 +9,7 @@
 #include <regex>
 #include <sstream>
 
+#include "framework/framework_fixture.h"
 #include "temp_folder.h"
 
 namespace {
@@ -59,15 +61,59 @@ TEST(JsonLinesAnalyticsTest, FormatsTimeInUtcWithMilliseconds) {
               "1970-01-01T00:00:00.000Z");
 }
 
-TEST(JsonLinesAnalyticsTest, AFileThatCannotBeOpenedIsAnErrorNamingIt) {
+TEST(JsonLinesAnalyticsTest, AFileThatCannotBeWrittenIsLoggedOnceAndTheEventsAreDropped) {
     TempFolder folder;
-    const auto file = folder / "missing-folder" / "analytics.jsonl";
-    try {
-        JsonLinesAnalytics sink(file);
-        FAIL() << "expected an error";
-    } catch (const std::runtime_error& error) {
-        EXPECT_THAT(error.what(), ::testing::HasSubstr(file.string()));
+    struct Case {
+        std::string label;
+        std::function<std::filesystem::path()> make;
+        std::string reason;
+    };
+    const std::vector<Case> cases = {
+        {"a folder in its place",
+         [&] {
+             std::filesystem::create_directories(folder / "folder" / "analytics.jsonl");
+             return folder / "folder" / "analytics.jsonl";
+         },
+         "cannot open the analytics file " + (folder / "folder" / "analytics.jsonl").string() +
+             " (it is a folder)"},
+        {"a missing folder", [&] { return folder / "missing" / "analytics.jsonl"; },
+         "cannot open the analytics file " + (folder / "missing" / "analytics.jsonl").string() +
+             " (No such file or directory)"},
+        {"a full disk",
+         [&] {
+             std::filesystem::create_directories(folder / "full");
+             std::filesystem::create_symlink("/dev/full", folder / "full" / "analytics.jsonl");
+             return folder / "full" / "analytics.jsonl";
+         },
+         "cannot write to the analytics file " + (folder / "full" / "analytics.jsonl").string() +
+             " (No space left on device)"},
+    };
+    for (const Case& c : cases) {
+        framework_test::LogCapture log;
+        const std::filesystem::path file = c.make();
+        std::optional<JsonLinesAnalytics> sink;
+        ASSERT_NO_THROW(sink.emplace(file)) << c.label;
+        for (int i = 0; i < 3; ++i) EXPECT_NO_THROW(sink->DesignEvent("first_game_launch"));
+        EXPECT_TRUE(sink->Failing()) << c.label;
+        ASSERT_EQ(log.Lines().size(), 1u) << c.label;
+        EXPECT_THAT(log.Lines()[0], ::testing::HasSubstr("error: " + c.reason)) << c.label;
     }
+}
+
+TEST(JsonLinesAnalyticsTest, AFileThatCanBeWrittenAgainGetsTheNextEvents) {
+    framework_test::LogCapture log;
+    TempFolder folder;
+    const auto file = folder / "analytics.jsonl";
+    std::filesystem::create_directories(file);
+    JsonLinesAnalytics sink(file);
+    sink.DesignEvent("lost");
+    std::filesystem::remove(file);
+    sink.DesignEvent("kept");
+    EXPECT_FALSE(sink.Failing());
+    const auto lines = Lines(folder.Read("analytics.jsonl"));
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(nlohmann::json::parse(lines[0])["event"], "kept");
+    EXPECT_EQ(log.Lines().size(), 1u);
 }
 
 }  // namespace

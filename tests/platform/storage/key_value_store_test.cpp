@@ -1,5 +1,7 @@
 // The storage service: the same contract for the memory store and the SQLite store, and what
-// only the file store promises (it keeps entries across opens and a killed process).
+// only the file store promises (it keeps entries across opens and a killed process, tells its
+// faults apart, waits for another process's lock no longer than it is told, and moves a file it
+// cannot open aside without ever overwriting one).
 #include "platform/storage/key_value_store.h"
 
 #include <gmock/gmock.h>
@@ -9,15 +11,20 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <memory>
 
+#include "child_process.h"
 #include "platform/storage/sqlite_key_value_store.h"
 #include "temp_folder.h"
 
 namespace {
 
 using platform::KeyValueStore;
+using platform::SqliteKeyValueStore;
 using platform::StorageError;
+using platform::StorageFault;
+using namespace std::chrono_literals;
 using ::testing::HasSubstr;
 
 struct MemoryStoreMaker {
@@ -141,17 +148,150 @@ TEST_F(SqliteKeyValueStoreTest, AKilledProcessLosesNothingAlreadySet) {
     EXPECT_EQ(reopened.Get("key19"), "19");
 }
 
-TEST_F(SqliteKeyValueStoreTest, AFileThatIsNoDatabaseIsAnErrorNamingIt) {
-    folder.Write("storage.sqlite3",
-                 "this is a text file, not a database, and long enough to be read");
+/// Opens the store at `file` and makes sure it can be written; "" when it can, else the fault
+/// and the message as "fault: message".
+std::string OpenForWriting(
+    const std::filesystem::path& file,
+    std::chrono::milliseconds lockWait = SqliteKeyValueStore::kDefaultLockWait) {
     try {
-        platform::SqliteKeyValueStore store(file);
-        FAIL() << "expected StorageError";
+        SqliteKeyValueStore store(file, lockWait);
+        store.CheckWritable();
+        store.Set("saveKey", "written");
+        return "";
     } catch (const StorageError& error) {
-        EXPECT_THAT(error.what(), HasSubstr(file.string()));
+        return std::to_string(static_cast<int>(error.Fault())) + ": " + error.what();
     }
-    // Nothing was written over it.
-    EXPECT_THAT(folder.Read("storage.sqlite3"), HasSubstr("not a database"));
+}
+
+std::string Fault(StorageFault fault) {
+    return std::to_string(static_cast<int>(fault)) + ": ";
+}
+
+TEST_F(SqliteKeyValueStoreTest, FilesThatAreNoStoreAreUnreadableAndKeptAsTheyAre) {
+    // A store with an entry, for the cut-short copies.
+    { SqliteKeyValueStore(file).Set("saveKey", std::string(3000, 'A')); }
+    const std::string whole = folder.Read("storage.sqlite3");
+    struct Case {
+        std::string label;
+        std::string bytes;
+        std::string reason;
+    };
+    std::string noise(5000, '\0');
+    for (std::size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<char>((i * 7919) % 251);
+    const std::vector<Case> cases = {
+        {"text", "this is a text file, not a database, and long enough to be read",
+         "not a database"},
+        {"random bytes", noise, "not a database"},
+        {"cut inside the header", whole.substr(0, 60), "malformed"},
+        {"cut after the first page", whole.substr(0, 5000), "malformed"},
+    };
+    for (const Case& c : cases) {
+        const auto damaged = folder.Write("damaged.sqlite3", c.bytes);
+        const std::string result = OpenForWriting(damaged);
+        EXPECT_THAT(result, ::testing::StartsWith(Fault(StorageFault::Unreadable))) << c.label;
+        EXPECT_THAT(result, HasSubstr(damaged.string() + " cannot be opened")) << c.label;
+        EXPECT_THAT(result, HasSubstr(c.reason)) << c.label;
+        // Nothing was written over it.
+        EXPECT_EQ(folder.Read("damaged.sqlite3"), c.bytes) << c.label;
+    }
+}
+
+TEST_F(SqliteKeyValueStoreTest, AStoreThatCannotBeWrittenSaysWhichPartAndWhy) {
+    { SqliteKeyValueStore(file).Set("saveKey", "stored"); }
+    const std::filesystem::path readOnlyFolder = folder / "read-only";
+    const std::filesystem::path writableFolder = folder / "writable";
+    std::filesystem::create_directories(readOnlyFolder);
+    std::filesystem::create_directories(writableFolder);
+    std::filesystem::copy_file(file, writableFolder / "storage.sqlite3");
+    std::filesystem::create_directories(folder / "folder" / "storage.sqlite3");
+    using std::filesystem::perms;
+    std::filesystem::permissions(writableFolder, perms::all);
+    std::filesystem::permissions(writableFolder / "storage.sqlite3",
+                                 perms::owner_read | perms::group_read | perms::others_read);
+    std::filesystem::permissions(readOnlyFolder, perms::owner_read | perms::owner_exec |
+                                                     perms::group_read | perms::group_exec |
+                                                     perms::others_read | perms::others_exec);
+    struct Case {
+        std::string label;
+        std::filesystem::path file;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"read-only file", writableFolder / "storage.sqlite3",
+         Fault(StorageFault::ReadOnly) + (writableFolder / "storage.sqlite3").string() +
+             " is read-only"},
+        {"read-only folder", readOnlyFolder / "storage.sqlite3",
+         Fault(StorageFault::ReadOnly) + (readOnlyFolder / "storage.sqlite3").string() +
+             " cannot be written: its folder " + readOnlyFolder.string() + " is read-only"},
+        {"a folder in its place", folder / "folder" / "storage.sqlite3",
+         Fault(StorageFault::IsFolder) + (folder / "folder" / "storage.sqlite3").string() +
+             " is a folder"},
+    };
+    for (const Case& c : cases) {
+        // Root may write anything: the child runs as another user.
+        EXPECT_EQ(RunUnprivileged([&] { return OpenForWriting(c.file); }), c.expected) << c.label;
+    }
+}
+
+TEST_F(SqliteKeyValueStoreTest, ALockHeldByAnotherProcessIsWaitedForOnlyAsLongAsAllowed) {
+    { SqliteKeyValueStore(file).Set("saveKey", "stored"); }
+    auto holder = HoldWriteLock(file);
+    ASSERT_TRUE(holder->Held());
+
+    EXPECT_EQ(OpenForWriting(file, 50ms),
+              Fault(StorageFault::Locked) + file.string() + " is locked by another process");
+
+    // While the game plays, a save waits a few milliseconds, never seconds.
+    SqliteKeyValueStore store(file, 4ms);
+    const auto start = std::chrono::steady_clock::now();
+    try {
+        store.Set("saveKey", "new");
+        ADD_FAILURE() << "the write got through a held lock";
+    } catch (const StorageError& error) {
+        EXPECT_EQ(error.Fault(), StorageFault::Locked);
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 500ms);
+    // Reading does not wait for a writer in write-ahead-log mode.
+    EXPECT_EQ(store.Get("saveKey"), "stored");
+
+    // Once the holder is gone, the same store writes.
+    holder->Kill();
+    store.Set("saveKey", "new");
+    EXPECT_EQ(store.Get("saveKey"), "new");
+}
+
+TEST_F(SqliteKeyValueStoreTest, AStartingWriterWaitsForALockThatIsSoonGivenBack) {
+    { SqliteKeyValueStore(file).Set("saveKey", "stored"); }
+    // The child ends, and so gives the lock up, 200 ms after taking it.
+    const auto holder = HoldWriteLock(file, 200);
+    ASSERT_TRUE(holder->Held());
+    EXPECT_EQ(OpenForWriting(file, 2000ms), "");
+}
+
+TEST_F(SqliteKeyValueStoreTest, MoveAsideTakesTheFirstFreeNameWithTheLogFiles) {
+    const auto write = [&](const std::string& text) {
+        folder.Write("storage.sqlite3", text);
+        folder.Write("storage.sqlite3-wal", text + " log");
+    };
+    write("first");
+    EXPECT_EQ(SqliteKeyValueStore::MoveAside(file), folder / "storage.sqlite3.damaged");
+    write("second");
+    EXPECT_EQ(SqliteKeyValueStore::MoveAside(file), folder / "storage.sqlite3.damaged.1");
+    // A name whose log file alone is taken is not free either.
+    folder.Write("storage.sqlite3.damaged.2-wal", "someone else's");
+    folder.Write("storage.sqlite3", "third");
+    EXPECT_EQ(SqliteKeyValueStore::MoveAside(file), folder / "storage.sqlite3.damaged.3");
+
+    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_FALSE(std::filesystem::exists(folder / "storage.sqlite3-wal"));
+    EXPECT_EQ(folder.Read("storage.sqlite3.damaged"), "first");
+    EXPECT_EQ(folder.Read("storage.sqlite3.damaged-wal"), "first log");
+    EXPECT_EQ(folder.Read("storage.sqlite3.damaged.1"), "second");
+    EXPECT_EQ(folder.Read("storage.sqlite3.damaged.1-wal"), "second log");
+    EXPECT_EQ(folder.Read("storage.sqlite3.damaged.2-wal"), "someone else's");
+    EXPECT_EQ(folder.Read("storage.sqlite3.damaged.3"), "third");
+    // A fresh store starts where the old one was.
+    EXPECT_EQ(OpenForWriting(file), "");
 }
 
 TEST_F(SqliteKeyValueStoreTest, AMissingFolderIsAnErrorNamingTheFile) {
