@@ -375,7 +375,10 @@ private:
             Fail(where, "give either \"axial\" cells or \"positions\"");
         if (axial != instances.end()) {
             const auto size = instances.find("hexSize");
-            if (size == instances.end() || !size->is_number() || size->get<float>() <= 0.0f)
+            const float hexSize = size == instances.end() || !size->is_number()
+                                      ? 0.0f
+                                      : ReadAs<float>(*size, Quoted("hexSize"), where);
+            if (hexSize <= 0.0f)
                 Fail(where,
                      "\"hexSize\": expected the hexagons' size from centre to corner, a number "
                      "above 0");
@@ -396,12 +399,12 @@ private:
                 if (!cell.is_array() || cell.size() != 2 || !cell[0].is_number_integer() ||
                     !cell[1].is_number_integer())
                     Fail(where, at + ": expected [q, r], two integers, got " + Describe(cell));
-                const int q = cell[0].get<int>();
-                const int r = cell[1].get<int>();
+                const int q = ReadAs<std::int32_t>(cell[0], at + "[0]", where);
+                const int r = ReadAs<std::int32_t>(cell[1], at + "[1]", where);
                 if (!seen.emplace(q, r).second)
                     Fail(where, at + ": cell " + cell.dump() + " is listed twice");
                 placements.emplace_back(prefix + "_" + std::to_string(q) + "_" + std::to_string(r),
-                                        AxialPosition(q, r, size->get<float>(), flatTop));
+                                        AxialPosition(q, r, hexSize, flatTop));
             }
         } else {
             if (!positions->is_array())
@@ -660,12 +663,14 @@ SceneSource SceneLoader::Source(std::string_view path) const {
 }
 
 void SceneLoader::Build(std::string_view path, Scene& scene) const {
+    Build(path, assets_.ReadJson(AssetLibrary::Key(path)), scene);
+}
+
+void SceneLoader::Build(std::string_view path, const nlohmann::json& document, Scene& scene) const {
     if (!scene.Building())
         throw std::logic_error(
             "scene files are read into a scene being built: load them through Source()");
-    const std::string key = AssetLibrary::Key(path);
-    const json document = assets_.ReadJson(key);
-    FileReader(assets_, key, document).ReadScene(scene);
+    FileReader(assets_, AssetLibrary::Key(path), document).ReadScene(scene);
 }
 
 void SceneLoader::ReadTemplate(std::string_view path, const nlohmann::json& document,

@@ -56,6 +56,9 @@ public:
     /// Reads the scene file at `path` into `scene`, which must be being built (use it through a
     /// SceneSource). Throws ContentError with the file, object path and field at the first fault.
     void Build(std::string_view path, Scene& scene) const;
+    /// Reads the parsed scene file `document` into `scene` as Build does; `path` names it in
+    /// messages and keys the templates it defines.
+    void Build(std::string_view path, const nlohmann::json& document, Scene& scene) const;
     /// Reads the parsed template file `document` (from `path`) into the empty template `into`.
     void ReadTemplate(std::string_view path, const nlohmann::json& document, Template& into) const;
 
