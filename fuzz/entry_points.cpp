@@ -5,6 +5,7 @@
 #include <unistd.h>
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -218,12 +219,25 @@ void CommandLine(std::span<const std::uint8_t> input) {
         arguments.insert(arguments.end(), words.begin(), words.end());
         std::vector<char*> argv;
         for (std::string& argument : arguments) argv.push_back(argument.data());
+        bool parsed = true;
         try {
             cli.parse(static_cast<int>(argv.size()), argv.data());
         } catch (const CLI::ParseError&) {
+            parsed = false;
         } catch (const std::exception& error) {
             throw Finding("the command line's parser threw " + Describe(error));
         }
+        // What the game loop counts with must be a number it can count to.
+        const app::PlayOptions& options = play.Options();
+        const auto finiteAbove = [](double value, double low) {
+            return std::isfinite(value) && value > low;
+        };
+        if (parsed && play.Chosen() &&
+            (!finiteAbove(options.dt, 0.0) || options.dt > 1.0 ||
+             (options.seconds && !finiteAbove(*options.seconds, 0.0)) ||
+             (options.frames && *options.frames <= 0) || options.width < 64 ||
+             options.width > 8192 || options.height < 64 || options.height > 8192))
+            throw Finding("`play` took options it cannot run with");
     }
 
     // The words as `save set` assignments: all of them are stored, or none.

@@ -25,7 +25,7 @@ fi
 mkdir -p "$build"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" \
-  -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer" \
+  -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer -fsanitize-coverage-ignorelist=$root/fuzz/coverage_ignore.txt" \
   -DPROSPECTOR_FUZZ=ON -DPROSPECTOR_SANITIZE=OFF -DPROSPECTOR_BENCH=OFF >"$build/configure.log"
 if ! grep -q '^build fuzz_scene_text' "$build/build.ninja"; then
   echo "fuzz: skipped, $(grep -m1 'Fuzz targets skipped' "$build/configure.log" || echo 'no fuzz targets configured')"
@@ -49,8 +49,8 @@ run() {
   # One child process per target, which the parent restarts after a finding, so a run lasts
   # its whole time and counts every finding.
   # shellcheck disable=SC2046
-  "$build/fuzz_$target" -fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 \
-    -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+  "$build/fuzz/fuzz_$target" -fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 \
+    -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_funcs=0 \
     -artifact_prefix="$findings/" $([ -f "$dict" ] && echo "-dict=$dict") \
     "$corpus" "$root/fuzz/corpus/$target" $(seeds "$target") >"$build/$target.log" 2>&1 || true
 }
@@ -63,10 +63,11 @@ wait
 
 printf '%-14s %14s %10s %9s\n' target executions exec/s findings
 for target in "${targets[@]}"; do
-  # Fork mode reports "#<executions>: cov: ... exec/s: <rate> ... time: <seconds>s" lines.
+  # Fork mode reports "#<executions>: cov: ... time: <seconds>s ..." lines.
   last=$(grep -E '^#[0-9]+: cov:' "$build/$target.log" | tail -n 1 || true)
-  executions=$(sed -E 's/^#([0-9]+):.*/\1/' <<<"$last")
-  rate=$(sed -nE 's/.*exec\/s: ([0-9]+).*/\1/p' <<<"$last")
+  executions=$(sed -nE 's/^#([0-9]+):.*/\1/p' <<<"$last")
+  time=$(sed -nE 's/.* time: ([0-9]+)s.*/\1/p' <<<"$last")
+  rate=$([ -n "$executions" ] && [ "${time:-0}" -gt 0 ] && echo $((executions / time)) || true)
   found=$(find "$build/findings/$target" -type f | wc -l)
   printf '%-14s %14s %10s %9s\n' "$target" "${executions:-?}" "${rate:-?}" "$found"
 done

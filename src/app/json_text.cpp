@@ -77,8 +77,8 @@ private:
                     SkipSpace();
                     if (Peek() != ':') Fail("expected ':' after a member name");
                     ++at_;
-                    JsonText::Node value = Value(depth + 1);
-                    node.members.emplace_back(KeyText(key), std::move(value));
+                    JsonText::Node& value = node.members.emplace_back(Value(depth + 1));
+                    value.key = KeyText(key);
                     SkipSpace();
                     if (Peek() == ',') {
                         ++at_;
@@ -164,9 +164,9 @@ private:
 
 }  // namespace
 
-const JsonText::Node* JsonText::Node::Member(std::string_view key) const {
+const JsonText::Node* JsonText::Node::Member(std::string_view name) const {
     for (auto it = members.rbegin(); it != members.rend(); ++it)
-        if (it->first == key) return &it->second;
+        if (it->key == name) return &*it;
     return nullptr;
 }
 

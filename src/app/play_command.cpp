@@ -1,12 +1,28 @@
 #include "app/play_command.h"
 
 #include <CLI/CLI.hpp>
+#include <cmath>
 #include <ostream>
 
 #include "app/game_session.h"
 #include "platform/render/window.h"
 
 namespace app {
+
+namespace {
+
+/// Refuses "nan" and "inf" for a number of seconds: NaN passes every range check (each
+/// comparison with it is false), and neither is a time the loop can count to.
+const CLI::Validator kFinite(
+    [](std::string& text) {
+        double value = 0.0;
+        if (CLI::detail::lexical_cast(text, value) && !std::isfinite(value))
+            return "Value " + text + " is not a finite number";
+        return std::string();
+    },
+    "FINITE");
+
+}  // namespace
 
 PlayCommand::PlayCommand(CLI::App& cli) {
     options_.contentDir = std::string(PROSPECTOR_SOURCE_DIR) + "/content";
@@ -16,8 +32,10 @@ PlayCommand::PlayCommand(CLI::App& cli) {
     play_->add_option("--frames", options_.frames, "Stop after N frames")
         ->check(CLI::PositiveNumber);
     play_->add_option("--seconds", options_.seconds, "Stop after S seconds of game time")
+        ->check(kFinite)
         ->check(CLI::PositiveNumber);
     play_->add_option("--dt", options_.dt, "Frame time of a headless run, in seconds")
+        ->check(kFinite)
         ->check(CLI::Range(1e-4, 1.0))
         ->capture_default_str();
     play_->add_option("--screenshot", options_.screenshot,

@@ -104,6 +104,18 @@ TEST(FaultyInput, EachFileOrValueGetsItsLine) {
          check, 1,
          "config/cost.json: UpgradeConfig, field \"values\": [1]: cost: integer "
          "18446744073709551615 is outside the 32-bit range, -2147483648 to 2147483647"},
+        {"a frame time that is not a number",
+         "",
+         "",
+         {"play", "--headless", "--dt", "nan", "--data-dir", data},
+         105,
+         "--dt: Value nan is not a finite number"},
+        {"a stop time that is not a number",
+         "",
+         "",
+         {"play", "--headless", "--seconds", "nan", "--data-dir", data},
+         105,
+         "--seconds: Value nan is not a finite number"},
         {"a scene of 50,000 nested arrays", "scenes/deep.json", deepScene, play("scenes/deep.json"),
          1,
          "prospector play: scenes/deep.json:1:268: arrays and objects nest deeper than 256 "
