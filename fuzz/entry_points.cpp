@@ -25,8 +25,12 @@
 #include "platform/headless_driver.h"
 #include "platform/input/input.h"
 #include "platform/physics/physics_module.h"
+#include "platform/render/draw_list.h"
+#include "platform/render/shadow_fit.h"
 #include "platform/scene_loader.h"
 #include "platform/storage/key_value_store.h"
+#include "platform/ui/font_atlas.h"
+#include "platform/ui/ui_mesh_builder.h"
 
 namespace fuzz {
 
@@ -139,10 +143,21 @@ void SceneText(std::span<const std::uint8_t> input) {
     engine.Provide<platform::AssetLibrary>(&assets);
     platform::PhysicsModule physics(engine);
     platform::Input controls(engine);
+    engine.Screen() = {1280, 720};
     const platform::SceneLoader loader(assets);
+    // What a drawn frame works out before it calls OpenGL: the shapes, the shadow fit and the
+    // UI's quads with their text set.
+    platform::DrawList shapes;
+    const platform::ShadowFitSettings shadows;
+    platform::UiMeshBuilder ui(platform::FontAtlas::Shared());
     try {
         engine.LoadScene([&](platform::Scene& scene) { loader.Build(kPath, document, scene); });
-        platform::HeadlessDriver(engine, 1.0f / 30.0f).RunFrames(6);
+        platform::HeadlessDriver driver(engine, 1.0f / 30.0f);
+        for (int frame = 0; frame < 6 && !engine.QuitRequested(); ++frame) {
+            driver.RunFrames(1);
+            shapes.Gather(engine.GetScene(), &shadows);
+            ui.Build(engine, engine.Screen());
+        }
     } catch (const platform::ContentError&) {
     } catch (const std::exception& error) {
         throw Finding("loading or running the scene threw " + Describe(error));
@@ -256,11 +271,25 @@ void CommandLine(std::span<const std::uint8_t> input) {
     }
     if (status == 0) {
         if (!err.str().empty()) throw Finding("`save set` stored and reported an error");
+        std::unique_ptr<PlayerData> record;
         try {
-            SaveExtension::Decode<PlayerData>(store.Get(kSaveKey));
+            record = SaveExtension::Decode<PlayerData>(store.Get(kSaveKey));
         } catch (const SaveFormatError& error) {
             throw Finding(std::string("`save set` stored a record it cannot read: ") +
                           error.what());
+        }
+        // Each member holds the last value given for it, as it was written: nothing wrapped.
+        for (auto [owner, field] : platform::AllFields(PlayerData::StaticClass())) {
+            const auto last = std::find_if(words.rbegin(), words.rend(), [&](const auto& word) {
+                return word.starts_with(field->name + "=");
+            });
+            if (last == words.rend()) continue;
+            const std::string given =
+                platform::AssetLibrary::ParseJson("", last->substr(field->name.size() + 1)).dump();
+            const std::string stored =
+                field->type->Write(field->In(owner->cast(record.get()))).dump();
+            if (given != stored)
+                throw Finding("`save set " + *last + "` stored " + field->name + " = " + stored);
         }
     } else {
         if (store.Get(kSaveKey) != before) throw Finding("a refused `save set` changed the record");

@@ -32,9 +32,10 @@ void StoredText(std::span<const std::uint8_t> input);
 void RecordBytes(std::span<const std::uint8_t> input);
 
 /// A scene text loaded into a fresh engine with the headless services (memory storage,
-/// recording analytics, counting haptics, physics, input) and stepped a few frames. The only
-/// error of the load is ContentError. The content's template and asset files are read once and
-/// kept for every later input.
+/// recording analytics, counting haptics, physics, input) and stepped a few frames, each drawn
+/// as far as a frame goes without OpenGL (the shapes gathered, the UI laid out and its text
+/// set). The only error of the load is ContentError. The content's template and asset files
+/// are read once and kept for every later input.
 void SceneText(std::span<const std::uint8_t> input);
 
 /// An asset text checked with the content folder's other assets (`assets check`), then

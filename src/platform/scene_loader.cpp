@@ -1,5 +1,6 @@
 #include "platform/scene_loader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <deque>
 #include <filesystem>
@@ -68,6 +69,29 @@ GameObject* Descend(GameObject& from, std::string_view path) {
         path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
     }
     return current;
+}
+
+/// The height of the tree under `root` (1 for a lone object) and the number of its objects.
+struct TreeSize {
+    int height = 1;
+    std::size_t objects = 1;
+};
+
+TreeSize SizeOf(const GameObject& root) {
+    TreeSize size;
+    for (const auto& child : root.Children()) {
+        const TreeSize below = SizeOf(*child);
+        size.height = std::max(size.height, below.height + 1);
+        size.objects += below.objects;
+    }
+    return size;
+}
+
+/// The number of objects from `parent` up to its root; 0 for none.
+int DepthOf(const GameObject* parent) {
+    int depth = 0;
+    for (const GameObject* at = parent; at; at = at->Parent()) ++depth;
+    return depth;
 }
 
 /// A component class named in a file; throws FieldError when there is none.
@@ -179,6 +203,18 @@ private:
             if (!Contains(allowed, key))
                 Fail(where,
                      "unknown key " + Quoted(key) + " (expected one of: " + Joined(allowed) + ")");
+    }
+
+    /// Counts a tree of `size` about to be made under `parent` (a root when null); fails when
+    /// it would nest too deeply or the file would make too many objects.
+    void Admit(const TreeSize& size, const GameObject* parent, const std::string& where) {
+        if (DepthOf(parent) + size.height > SceneLoader::kMaxObjectDepth)
+            Fail(where, "objects nest deeper than " + std::to_string(SceneLoader::kMaxObjectDepth) +
+                            " levels (template copies count)");
+        objects_ += size.objects;
+        if (objects_ > SceneLoader::kMaxObjects)
+            Fail(where, "the file makes more than " + std::to_string(SceneLoader::kMaxObjects) +
+                            " objects (template copies count)");
     }
 
     void CheckTop(Keys allowed) const {
@@ -304,6 +340,7 @@ private:
         if (const auto base = description.find("template"); base != description.end()) {
             Template& original = At(tree.Where(root) + ", \"template\"",
                                     [&]() -> Template& { return TemplateFor(*base, true); });
+            Admit(SizeOf(original.Root()), nullptr, tree.Where(root));
             CopyTree(original.Root(), root);
             CheckKeys(description, kInstanceKeys, tree.Where(root));
         } else {
@@ -334,12 +371,14 @@ private:
         if (const auto base = entry.find("template"); base != entry.end()) {
             const Template& original = At(where + ", \"template\"",
                                           [&]() -> Template& { return TemplateFor(*base, true); });
+            Admit(SizeOf(original.Root()), parent, where);
             GameObject& copy = PlaceCopy(original, tree, parent);
             if (name) copy.Name(*name);
             CheckKeys(entry, kInstanceKeys, tree.Where(copy));
             Fill(entry, tree, copy);
             return;
         }
+        Admit({}, parent, where);
         GameObject& object = parent ? parent->CreateChild(name.value_or("GameObject"))
                                     : tree.scene->CreateObject(name.value_or("GameObject"));
         CheckKeys(entry, kObjectKeys, tree.Where(object));
@@ -421,7 +460,9 @@ private:
         json& shared = derived_.emplace_back(json::object());
         for (const auto& [key, value] : instances.items())
             if (!Contains(kPlacementKeys, key)) shared[key] = value;
+        const TreeSize size = SizeOf(original.Root());
         for (const auto& [name, position] : placements) {
+            Admit(size, parent, where);
             GameObject& copy = PlaceCopy(original, tree, parent);
             copy.Name(name);
             copy.LocalPosition(offset + position);
@@ -589,6 +630,8 @@ private:
     const std::string path_;
     const json& document_;
     std::map<std::string, Local> locals_;
+    /// Objects made so far, template copies included.
+    std::size_t objects_ = 0;
     /// Entries made from the file's own (the shared part of "instances"); pointers into them
     /// wait for the field pass, so they must not move.
     std::deque<json> derived_;

@@ -43,6 +43,14 @@ class SceneLoader {
 public:
     /// Where the scene list lives, relative to the content folder.
     static constexpr std::string_view kSceneList = "scenes/index.json";
+    /// How deeply objects may nest in a scene or template, template copies included: the engine
+    /// and the components walk object trees recursively, and the content needs about a dozen
+    /// levels. A chain of templates each holding the one before would otherwise nest without
+    /// bound.
+    static constexpr int kMaxObjectDepth = 100;
+    /// How many objects one file may make, template copies included: templates that each copy
+    /// the one before many times would otherwise let a small file fill the memory.
+    static constexpr std::size_t kMaxObjects = 200'000;
 
     /// A loader resolving assets and template files through `assets`.
     explicit SceneLoader(AssetLibrary& assets) : assets_(assets) {}

@@ -309,6 +309,31 @@ TEST_F(SceneFileErrorTest, EachFaultGivesOneMessageWithFileObjectAndField) {
         EXPECT_THAT(LoadError(c.text), ::testing::StartsWith(c.message)) << c.what;
 }
 
+TEST_F(SceneFileErrorTest, TemplatesThatCopyEachOtherAreBoundedInDepthAndNumber) {
+    // `depth` objects nested, the innermost being `inner`.
+    const auto nested = [](int depth, const std::string& inner) {
+        std::string text = inner;
+        for (int i = 0; i < depth; ++i) text = R"({"children": [)" + text + "]}";
+        return text;
+    };
+    // Two templates of 60 levels, one inside the other: 121 levels.
+    EXPECT_THAT(LoadError(R"({"templates": {"A": )" + nested(60, "{}") + R"(, "B": )" +
+                          nested(60, R"({"template": "A"})") + "}}"),
+                ::testing::HasSubstr(
+                    "children[0]: objects nest deeper than 100 levels (template copies count)"));
+    // Each template holds ten copies of the one before: a million objects from a few lines.
+    std::string templates = R"("T0": {})";
+    for (int i = 1; i <= 6; ++i) {
+        const std::string copy = R"({"template": "T)" + std::to_string(i - 1) + R"("})";
+        std::string copies = copy;
+        for (int k = 1; k < 10; ++k) copies += ", " + copy;
+        templates += R"(, "T)" + std::to_string(i) + R"(": {"children": [)" + copies + "]}";
+    }
+    EXPECT_THAT(LoadError("{\"templates\": {" + templates + "}}"),
+                ::testing::HasSubstr("the file makes more than 200000 objects"));
+    EXPECT_EQ(assets.Count(), 0u);
+}
+
 TEST_F(SceneFileErrorTest, FaultyFileLeavesNothingBehindAndNothingRuns) {
     GameObject& keeper = GetScene().CreateObject("Keeper");
     engine.DontDestroyOnLoad(keeper);
