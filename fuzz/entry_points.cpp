@@ -279,17 +279,18 @@ void CommandLine(std::span<const std::uint8_t> input) {
                           error.what());
         }
         // Each member holds the last value given for it, as it was written: nothing wrapped.
-        for (auto [owner, field] : platform::AllFields(PlayerData::StaticClass())) {
+        for (const auto& [owner, field] : platform::AllFields(PlayerData::StaticClass())) {
+            const std::string prefix = field->name + "=";
             const auto last = std::find_if(words.rbegin(), words.rend(), [&](const auto& word) {
-                return word.starts_with(field->name + "=");
+                return word.starts_with(prefix);
             });
             if (last == words.rend()) continue;
             const std::string given =
-                platform::AssetLibrary::ParseJson("", last->substr(field->name.size() + 1)).dump();
-            const std::string stored =
+                platform::AssetLibrary::ParseJson("", last->substr(prefix.size())).dump();
+            const std::string kept =
                 field->type->Write(field->In(owner->cast(record.get()))).dump();
-            if (given != stored)
-                throw Finding("`save set " + *last + "` stored " + field->name + " = " + stored);
+            if (given != kept)
+                throw Finding("`save set " + *last + "` stored " + field->name + " = " + kept);
         }
     } else {
         if (store.Get(kSaveKey) != before) throw Finding("a refused `save set` changed the record");
