@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -41,6 +42,23 @@ void WriteFile(const std::filesystem::path& file, const std::string& text) {
     std::filesystem::rename(temporary, file);
 }
 
+/// The member `key` of the text's object `object`, which the JSON reader found there; throws
+/// when the text's layout disagrees, so a rewrite never works from a node that is not there.
+const JsonText::Node& Member(const JsonText::Node& object, std::string_view key,
+                             const std::string& field) {
+    const JsonText::Node* member = object.Member(key);
+    if (!member) throw std::runtime_error(field + ": not found in the text; unchanged");
+    return *member;
+}
+
+/// Element `index` of the text's array `array`, checked as Member is.
+const JsonText::Node& Element(const JsonText::Node& array, std::size_t index,
+                              const std::string& field) {
+    if (index >= array.elements.size())
+        throw std::runtime_error(field + ": not found in the text; unchanged");
+    return array.elements[index];
+}
+
 /// A price edit: the node that holds it (null when the member is absent) and its new value.
 void EditNumber(JsonText& text, const JsonText::Node* node, std::int32_t before, std::int32_t after,
                 const std::string& field, std::vector<std::string>& changes) {
@@ -54,12 +72,13 @@ std::vector<std::string> WriteBack(JsonText& text, const JsonText::Node& fields,
                                    const std::vector<std::int32_t>& before,
                                    const UpgradeConfig& config) {
     std::vector<std::string> changes;
-    const JsonText::Node* values = fields.Member("values");
+    if (before.empty()) return changes;
+    const JsonText::Node& values = Member(fields, "values", "values");
     for (std::size_t i = 0; i < before.size(); ++i) {
-        const JsonText::Node& entry = values->elements[i];
+        const std::string field = "values[" + std::to_string(i) + "].cost";
+        const JsonText::Node& entry = Element(values, i, field);
         const std::int32_t after = config.Values()[i].cost;
         const JsonText::Node* cost = entry.Member("cost");
-        const std::string field = "values[" + std::to_string(i) + "].cost";
         if (!cost && before[i] != after) {
             // An entry that left its price out (it read as 0) gets one, first in the entry.
             const std::string member = "\"cost\": " + std::to_string(after);
@@ -78,67 +97,36 @@ std::vector<std::string> WriteBack(JsonText& text, const JsonText::Node& fields,
                                    const std::vector<std::int32_t>& before,
                                    std::int32_t bridgeBefore, const ZoneUnlockConfig& config) {
     std::vector<std::string> changes;
-    const JsonText::Node* costs = fields.Member("costs");
-    for (std::size_t i = 0; i < before.size(); ++i)
-        EditNumber(text, &costs->elements[i], before[i], config.Costs()[i],
-                   "costs[" + std::to_string(i) + "]", changes);
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        const std::string field = "costs[" + std::to_string(i) + "]";
+        if (before[i] != config.Costs()[i])
+            EditNumber(text, &Element(Member(fields, "costs", "costs"), i, field), before[i],
+                       config.Costs()[i], field, changes);
+    }
     // A bridge that changes was out of range, so it was written in the file.
-    EditNumber(text, fields.Member("bridge"), bridgeBefore, config.Bridge(), "bridge", changes);
+    if (bridgeBefore != config.Bridge())
+        EditNumber(text, &Member(fields, "bridge", "bridge"), bridgeBefore, config.Bridge(),
+                   "bridge", changes);
     return changes;
 }
 
-/// Runs the rules on one file; returns the line that reports it.
-std::string RegenFile(const std::filesystem::path& file) {
-    const std::string original = ReadFile(file);
-    nlohmann::json document;
-    try {
-        document = nlohmann::json::parse(original, nullptr, true, true);
-    } catch (const nlohmann::json::parse_error& error) {
-        throw std::runtime_error(std::string("invalid JSON: ") + error.what());
-    }
-    if (!document.is_object() || !document.contains("type") || !document["type"].is_string())
-        throw std::runtime_error("expected an asset {\"type\": \"ClassName\", \"fields\": {...}}");
-    const std::string type = document["type"].get<std::string>();
-    const platform::ClassInfo* info = platform::ClassRegistry::Find(type);
-    if (!info) throw std::runtime_error("unknown asset class \"" + type + "\"");
-    if (info != &UpgradeConfig::StaticClass() && info != &ZoneUnlockConfig::StaticClass())
-        return type + " has no authoring rules; unchanged";
-
-    std::unique_ptr<platform::Object> asset(info->create());
-    const nlohmann::json fieldsData = document.value("fields", nlohmann::json::object());
-    PlainFieldReader reader;
-    try {
-        platform::ReadFields(*asset, fieldsData, reader);
-    } catch (const platform::FieldError& error) {
-        throw std::runtime_error(type + ", " + error.what());
-    }
-
-    JsonText text(original);
+/// Runs the authoring rules on `asset`, read from `text`, and writes what they change back
+/// into `text`; returns the changes.
+std::vector<std::string> ApplyRules(platform::Object& asset, JsonText& text) {
     static const JsonText::Node kNoFields{JsonText::Node::Kind::Object};
     const JsonText::Node* fields = text.Root().Member("fields");
     if (!fields) fields = &kNoFields;
-    std::vector<std::string> changes;
-    try {
-        if (auto* upgrade = dynamic_cast<UpgradeConfig*>(asset.get())) {
-            std::vector<std::int32_t> before;
-            for (const MultiValue& level : upgrade->Values()) before.push_back(level.cost);
-            upgrade->ApplyAuthoringRules();
-            changes = WriteBack(text, *fields, before, *upgrade);
-        } else {
-            auto& zone = dynamic_cast<ZoneUnlockConfig&>(*asset);
-            const std::vector<std::int32_t> before = zone.Costs();
-            const std::int32_t bridge = zone.Bridge();
-            zone.ApplyAuthoringRules();
-            changes = WriteBack(text, *fields, before, bridge, zone);
-        }
-    } catch (const std::out_of_range& error) {
-        throw std::runtime_error(type + ", multiplier: " + error.what() + "; unchanged");
+    if (auto* upgrade = dynamic_cast<UpgradeConfig*>(&asset)) {
+        std::vector<std::int32_t> before;
+        for (const MultiValue& level : upgrade->Values()) before.push_back(level.cost);
+        upgrade->ApplyAuthoringRules();
+        return WriteBack(text, *fields, before, *upgrade);
     }
-    if (changes.empty()) return "unchanged";
-    WriteFile(file, text.Result());
-    std::string line = "rewritten:";
-    for (const std::string& change : changes) line += " " + change + ";";
-    return line;
+    auto& zone = dynamic_cast<ZoneUnlockConfig&>(asset);
+    const std::vector<std::int32_t> before = zone.Costs();
+    const std::int32_t bridge = zone.Bridge();
+    zone.ApplyAuthoringRules();
+    return WriteBack(text, *fields, before, bridge, zone);
 }
 
 /// Every .json file under `root`, as paths relative to it, sorted.
@@ -201,16 +189,66 @@ int AssetsCommand::Regen(const std::vector<std::filesystem::path>& files, std::o
                          std::ostream& err) {
     int status = 0;
     for (const std::filesystem::path& file : files) {
+        const std::string name = file.string();
         try {
-            // The line is made before anything is printed, so a failure names the file once.
-            const std::string line = RegenFile(file);
-            out << file.string() << ": " << line << "\n";
+            std::string original;
+            try {
+                original = ReadFile(file);
+            } catch (const std::exception& error) {
+                throw std::runtime_error(name + ": " + error.what());
+            }
+            const RegenResult result = RegenText(name, original);
+            if (result.text != original) WriteFile(file, result.text);
+            out << name << ": " << result.report << "\n";
         } catch (const std::exception& error) {
-            err << file.string() << ": " << error.what() << "\n";
+            err << error.what() << "\n";
             status = 1;
         }
     }
     return status;
+}
+
+AssetsCommand::RegenResult AssetsCommand::RegenText(const std::string& name,
+                                                    const std::string& text) {
+    nlohmann::json document;
+    try {
+        document = platform::AssetLibrary::ParseJson(name, text);
+    } catch (const platform::ContentError& error) {
+        throw std::runtime_error(error.what());
+    }
+    const auto fault = [&](const std::string& what) {
+        return std::runtime_error(name + ": " + what);
+    };
+    if (!document.is_object() || !document.contains("type") || !document["type"].is_string())
+        throw fault("expected an asset {\"type\": \"ClassName\", \"fields\": {...}}");
+    const std::string type = document["type"].get<std::string>();
+    const platform::ClassInfo* info = platform::ClassRegistry::Find(type);
+    if (!info) throw fault("unknown asset class \"" + type + "\"");
+    if (info != &UpgradeConfig::StaticClass() && info != &ZoneUnlockConfig::StaticClass())
+        return {text, type + " has no authoring rules; unchanged"};
+
+    std::unique_ptr<platform::Object> asset(info->create());
+    PlainFieldReader reader;
+    try {
+        platform::ReadFields(*asset, document.value("fields", nlohmann::json::object()), reader);
+    } catch (const platform::FieldError& error) {
+        throw fault(type + ", " + error.what());
+    }
+
+    std::optional<JsonText> layout;
+    std::vector<std::string> changes;
+    try {
+        layout.emplace(text);
+        changes = ApplyRules(*asset, *layout);
+    } catch (const std::out_of_range& error) {
+        throw fault(type + ", multiplier: " + error.what() + "; unchanged");
+    } catch (const std::runtime_error& error) {
+        throw fault(type + ", " + error.what());
+    }
+    if (changes.empty()) return {text, "unchanged"};
+    std::string report = "rewritten:";
+    for (const std::string& change : changes) report += " " + change + ";";
+    return {layout->Result(), report};
 }
 
 int AssetsCommand::Check(const std::filesystem::path& contentDir, std::ostream& out) {

@@ -29,10 +29,22 @@ public:
     /// Runs the chosen command; returns the exit status.
     int Run(std::ostream& out, std::ostream& err) const;
 
+    /// What the authoring rules make of one asset text.
+    struct RegenResult {
+        /// The text with the values the rules change rewritten; the original when none change.
+        std::string text;
+        /// The report: "unchanged", "<Class> has no authoring rules; unchanged" or
+        /// "rewritten: <field> <before> -> <after>; ...".
+        std::string report;
+    };
+
     /// Applies the authoring rules to each asset file and rewrites the values that change,
     /// leaving every other byte; 1 when a file could not be read or written, else 0.
     static int Regen(const std::vector<std::filesystem::path>& files, std::ostream& out,
                      std::ostream& err);
+    /// Applies the authoring rules to the asset text `text` of the file `name`. Anything that
+    /// keeps them from running throws std::runtime_error with one line that starts with `name`.
+    static RegenResult RegenText(const std::string& name, const std::string& text);
     /// Loads every asset under `contentDir` and prints one line per structural fault or broken
     /// invariant ("file: field: what"), the settings of the factories in templates included; 1
     /// when any was found, else 0.

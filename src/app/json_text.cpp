@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "platform/scene/assets.h"
+
 namespace app {
 
 namespace {
@@ -12,7 +14,9 @@ public:
     explicit Scanner(const std::string& text) : text_(text) {}
 
     JsonText::Node Document() {
-        JsonText::Node root = Value();
+        // A byte-order mark may open the text, as the JSON reader allows.
+        if (text_.starts_with("\xEF\xBB\xBF")) at_ = 3;
+        JsonText::Node root = Value(0);
         SkipSpace();
         if (at_ != text_.size()) Fail("unexpected text after the value");
         return root;
@@ -36,11 +40,14 @@ private:
             if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
                 ++at_;
             } else if (c == '/' && at_ + 1 < text_.size() && text_[at_ + 1] == '/') {
-                const auto lineEnd = text_.find('\n', at_);
+                // Where the JSON reader ends a line comment too: a carriage return or a NUL
+                // byte ends it as a newline does.
+                const auto lineEnd = text_.find_first_of(std::string_view("\n\r\0", 3), at_);
                 at_ = lineEnd == std::string::npos ? text_.size() : lineEnd;
             } else if (c == '/' && at_ + 1 < text_.size() && text_[at_ + 1] == '*') {
                 const auto close = text_.find("*/", at_ + 2);
-                if (close == std::string::npos) Fail("unterminated comment");
+                if (close == std::string::npos || text_.find('\0', at_) < close)
+                    Fail("unterminated comment");
                 at_ = close + 2;
             } else {
                 return;
@@ -48,8 +55,11 @@ private:
         }
     }
 
-    JsonText::Node Value() {
+    JsonText::Node Value(int depth) {
         SkipSpace();
+        if (depth >= platform::AssetLibrary::kMaxJsonDepth && (Peek() == '{' || Peek() == '['))
+            Fail("arrays and objects nest deeper than " +
+                 std::to_string(platform::AssetLibrary::kMaxJsonDepth) + " levels");
         JsonText::Node node;
         node.begin = at_;
         const char c = Peek();
@@ -67,8 +77,8 @@ private:
                     SkipSpace();
                     if (Peek() != ':') Fail("expected ':' after a member name");
                     ++at_;
-                    JsonText::Node value = Value();
-                    node.members.emplace_back(KeyText(key), std::move(value));
+                    JsonText::Node& value = node.members.emplace_back(Value(depth + 1));
+                    value.key = KeyText(key);
                     SkipSpace();
                     if (Peek() == ',') {
                         ++at_;
@@ -87,7 +97,7 @@ private:
                 ++at_;
             } else {
                 for (;;) {
-                    node.elements.push_back(Value());
+                    node.elements.push_back(Value(depth + 1));
                     SkipSpace();
                     if (Peek() == ',') {
                         ++at_;
@@ -154,9 +164,9 @@ private:
 
 }  // namespace
 
-const JsonText::Node* JsonText::Node::Member(std::string_view key) const {
+const JsonText::Node* JsonText::Node::Member(std::string_view name) const {
     for (auto it = members.rbegin(); it != members.rend(); ++it)
-        if (it->first == key) return &it->second;
+        if (it->key == name) return &*it;
     return nullptr;
 }
 

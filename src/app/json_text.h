@@ -5,7 +5,6 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace app {
@@ -23,13 +22,15 @@ public:
         /// Byte range of the value in the text.
         std::size_t begin = 0;
         std::size_t end = 0;
-        /// Members of an object, with their decoded keys, in text order.
-        std::vector<std::pair<std::string, Node>> members;
+        /// The decoded key of an object's member; empty for any other value.
+        std::string key;
+        /// Members of an object, in text order.
+        std::vector<Node> members;
         /// Elements of an array.
         std::vector<Node> elements;
 
-        /// The member `key` of an object (the last one when a key repeats); null when absent.
-        const Node* Member(std::string_view key) const;
+        /// The member `name` of an object (the last one when a key repeats); null when absent.
+        const Node* Member(std::string_view name) const;
     };
 
     /// Reads the layout of `text`; throws std::runtime_error with line and column when it is

@@ -1,6 +1,7 @@
 #include "app/play_command.h"
 
 #include <CLI/CLI.hpp>
+#include <cmath>
 #include <ostream>
 
 #include "app/game_session.h"
@@ -8,6 +9,21 @@
 #include "platform/render/window.h"
 
 namespace app {
+
+namespace {
+
+/// Refuses "nan" and "inf" for a number of seconds: NaN passes every range check (each
+/// comparison with it is false), and neither is a time the loop can count to.
+const CLI::Validator kFinite(
+    [](std::string& text) {
+        double value = 0.0;
+        if (CLI::detail::lexical_cast(text, value) && !std::isfinite(value))
+            return "Value " + text + " is not a finite number";
+        return std::string();
+    },
+    "FINITE");
+
+}  // namespace
 
 PlayCommand::PlayCommand(CLI::App& cli) {
     options_.contentDir = std::string(PROSPECTOR_SOURCE_DIR) + "/content";

@@ -22,6 +22,8 @@ public:
     /// Plays one run with the parsed options; returns the exit status. Errors are one line on
     /// `err`; the autopilot's milestones go to `out`.
     int Run(std::ostream& out, std::ostream& err) const;
+    /// The options as parsed.
+    const PlayOptions& Options() const { return options_; }
 
 private:
     CLI::App* play_ = nullptr;

@@ -11,6 +11,7 @@
 #include "framework/save/save_extension.h"
 #include "framework/save/save_format_error.h"
 #include "platform/core/printable_text.h"
+#include "platform/scene/assets.h"
 #include "platform/storage/sqlite_key_value_store.h"
 
 namespace app {
@@ -185,9 +186,10 @@ int SaveCommand::Set(platform::KeyValueStore& store, const std::vector<std::stri
         try {
             nlohmann::json value;
             try {
-                value = nlohmann::json::parse(text);
-            } catch (const nlohmann::json::parse_error&) {
-                throw platform::FieldError(QuotedExcerpt(text) + " is not a value");
+                value = platform::AssetLibrary::ParseJson("", text);
+            } catch (const platform::ContentError& error) {
+                throw platform::FieldError(QuotedExcerpt(text) + " is not a value (" +
+                                           error.what() + ")");
             }
             PlainFieldReader reader;
             field.type->Read(field.In(record.get()), value, reader);

@@ -75,7 +75,8 @@ void PlayerBagSystem::CollectResource(GameObject& obj) {
         tweens.Move(obj, character.Position(), kCoinPickSeconds);
         tweens.Scale(obj, 0.0f, kCoinPickSeconds);
         GetEngine().Destroy(obj, kCoinPickSeconds);
-        player->Money(player->Money() + 1);
+        // The coin is taken even when the money is at its maximum; the money stays there.
+        player->Money(Vennor::PlayerData::Raised(player->Money(), 1));
     }
     if (game->stopCollect) return;
     if (Resource* item = obj.GetComponent<Resource>(); item && item->Collectable())
@@ -88,14 +89,14 @@ platform::Routine PlayerBagSystem::AddItemInBag(Ref<Resource> r, int wight) {
     // way; the first one takes it, and it must not be counted twice.
     if (!r || !r->Collectable()) co_return;
     // The load is read now, so items entering together are admitted one at a time.
-    if (player->Storage() + wight > game->MaxStorage()) co_return;
+    if (Vennor::PlayerData::Raised(player->Storage(), wight) > game->MaxStorage()) co_return;
     GameObject& obj = r->Owner();
     BagComponent& backpack = Bag();
     platform::BoxCollider& box = ItemBox(obj, *this);
     r->Collect();
     resources.push_back(r);
     box.Enabled(false);
-    player->Storage(player->Storage() + wight);
+    player->Storage(Vennor::PlayerData::Raised(player->Storage(), wight));
     backpack.Collect(CalSize(), obj);
 }
 

@@ -1,7 +1,9 @@
 // The player's persistent record: money, upgrade levels, map progress and markers.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <string_view>
 
 #include "platform/core/event.h"
@@ -73,6 +75,16 @@ public:
     std::int32_t Storage() const { return storage; }
     /// Stores the value, raises OnStorageChanged with it, then asks for a save.
     void Storage(std::int32_t value);
+
+    /// `count` + `amount`, held at the limits of a 32-bit integer instead of wrapping round:
+    /// what the counters of the record (money, load, levels) are raised with, so a counter at
+    /// its maximum stays there.
+    static constexpr std::int32_t Raised(std::int32_t count, std::int32_t amount) {
+        const std::int64_t sum = std::int64_t{count} + amount;
+        return static_cast<std::int32_t>(
+            std::clamp<std::int64_t>(sum, std::numeric_limits<std::int32_t>::min(),
+                                     std::numeric_limits<std::int32_t>::max()));
+    }
 
     static void DeclareFields(platform::FieldList<PlayerData>& fields) {
         fields.Public("tutorialCompleted", &PlayerData::tutorialCompleted)

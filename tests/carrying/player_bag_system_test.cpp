@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <ostream>
 #include <vector>
 
@@ -184,6 +185,21 @@ TEST_F(PlayerBagSystemTest, APickedCoinAddsOneAndIsGoneAQuarterSecondLater) {
     StepSeconds(0.1);
     EXPECT_FALSE(alive);
     EXPECT_EQ(Player().Money(), 8);
+}
+
+TEST_F(PlayerBagSystemTest, ACoinPickedAtTheMostMoneyIsTakenAndTheMoneyStaysThere) {
+    BuildWith();
+    Player().Money(std::numeric_limits<std::int32_t>::max());
+    GameObject& coinObject = Spawn(coin, Vec3(1.0f, 0.1f, 0.0f));
+    int collected = 0;
+    Keep(coinObject.GetComponent<MoneyComponent>()->OnCollectMoney.Add([&] { ++collected; }));
+    const Ref<GameObject> alive(&coinObject);
+
+    EnterMagnet({&coinObject});
+    EXPECT_EQ(Player().Money(), std::numeric_limits<std::int32_t>::max());
+    EXPECT_EQ(collected, 1);
+    StepSeconds(0.3);
+    EXPECT_FALSE(alive);
 }
 
 // Deliveries -------------------------------------------------------------------------------------

@@ -48,6 +48,28 @@ TEST_F(PlayerDataTest, ANewRecordHasTheDefaults) {
     EXPECT_EQ(record.Storage(), 0);
 }
 
+TEST(PlayerDataCounters, RaisingHoldsAtTheLimitsOfA32BitInteger) {
+    constexpr std::int32_t kMost = std::numeric_limits<std::int32_t>::max();
+    constexpr std::int32_t kLeast = std::numeric_limits<std::int32_t>::min();
+    struct Case {
+        std::int32_t count;
+        std::int32_t amount;
+        std::int32_t raised;
+    };
+    const Case cases[] = {
+        {7, 1, 8},
+        {kMost - 1, 1, kMost},
+        {kMost, 1, kMost},
+        {kMost, kMost, kMost},
+        {kMost, -1, kMost - 1},
+        {kLeast, -1, kLeast},
+        {-5, kLeast, kLeast},
+        {kLeast, kMost, -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PlayerData::Raised(c.count, c.amount), c.raised) << c.count << " + " << c.amount;
+}
+
 TEST_F(PlayerDataTest, LevelPropertiesStoreThenSendTheirEventWithTheValuePlusOne) {
     struct Case {
         void (PlayerData::*set)(std::int32_t);

@@ -1,7 +1,10 @@
 // Field value operations for every kind of value a declared field may hold.
 #pragma once
 
+#include <cmath>
+#include <limits>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -28,13 +31,35 @@ public:
                      Excerpt(data.dump()));
 }
 
+/// A number as a 32-bit float; one beyond the float's range would turn infinite, so it is an
+/// error.
+inline float ReadFloat(const nlohmann::json& number) {
+    const auto wide = number.get<double>();
+    if (std::abs(wide) > std::numeric_limits<float>::max())
+        throw FieldError("number " + number.dump() +
+                         " is outside the range of a 32-bit float (about -3.4e38 to 3.4e38)");
+    return static_cast<float>(wide);
+}
+
+/// An integer literal as a signed 64-bit value, or nothing when it lies above that range (the
+/// JSON reader keeps those unsigned, and reading them signed would wrap).
+inline std::optional<std::int64_t> ReadWideInteger(const nlohmann::json& integer) {
+    if (integer.is_number_unsigned()) {
+        const auto value = integer.get<std::uint64_t>();
+        if (value > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+            return std::nullopt;
+        return static_cast<std::int64_t>(value);
+    }
+    return integer.get<std::int64_t>();
+}
+
 template <int N>
 std::array<float, N> ReadFloats(const nlohmann::json& data, const std::string& what) {
     if (!data.is_array() || data.size() != N) WrongType(what, data);
     std::array<float, N> result{};
     for (int i = 0; i < N; ++i) {
         if (!data[i].is_number()) WrongType(what, data);
-        result[i] = data[i].get<float>();
+        result[i] = ReadFloat(data[i]);
     }
     return result;
 }
@@ -66,10 +91,11 @@ struct FieldTypeOf<std::int32_t> : detail::PlainFieldType<std::int32_t> {
     std::string TypeName() const override { return "int"; }
     void Read(void* value, const nlohmann::json& data, FieldReader&) const override {
         if (!data.is_number_integer()) detail::WrongType("an integer", data);
-        const auto wide = data.get<long long>();
-        if (wide < INT32_MIN || wide > INT32_MAX)
-            throw FieldError("integer " + data.dump() + " is outside the 32-bit range");
-        *static_cast<std::int32_t*>(value) = static_cast<std::int32_t>(wide);
+        const std::optional<std::int64_t> wide = detail::ReadWideInteger(data);
+        if (!wide || *wide < INT32_MIN || *wide > INT32_MAX)
+            throw FieldError("integer " + data.dump() +
+                             " is outside the 32-bit range, -2147483648 to 2147483647");
+        *static_cast<std::int32_t*>(value) = static_cast<std::int32_t>(*wide);
     }
     nlohmann::json Write(const void* value) const override {
         return *static_cast<const std::int32_t*>(value);
@@ -85,7 +111,7 @@ struct FieldTypeOf<float> : detail::PlainFieldType<float> {
     std::string TypeName() const override { return "float"; }
     void Read(void* value, const nlohmann::json& data, FieldReader&) const override {
         if (!data.is_number()) detail::WrongType("a number", data);
-        *static_cast<float*>(value) = data.get<float>();
+        *static_cast<float*>(value) = detail::ReadFloat(data);
     }
     nlohmann::json Write(const void* value) const override {
         return *static_cast<const float*>(value);
@@ -150,7 +176,8 @@ struct FieldTypeOf<Quat> : detail::PlainFieldType<Quat> {
     }
 };
 
-/// Enumerations are written by member name; a number is accepted too.
+/// Enumerations are written by member name; a member's number is accepted too. Nothing else
+/// is: code indexes tables by these values, so a value without a member must not get in.
 template <typename E>
 struct FieldTypeOf<E, std::enable_if_t<std::is_enum_v<E>>> : detail::PlainFieldType<E> {
     static const FieldType& Get() {
@@ -160,8 +187,14 @@ struct FieldTypeOf<E, std::enable_if_t<std::is_enum_v<E>>> : detail::PlainFieldT
     std::string TypeName() const override { return "enumeration"; }
     void Read(void* value, const nlohmann::json& data, FieldReader&) const override {
         if (data.is_number_integer()) {
-            *static_cast<E*>(value) = static_cast<E>(data.get<int>());
-            return;
+            const std::optional<std::int64_t> number = detail::ReadWideInteger(data);
+            for (const auto& [member, name] : EnumNames<E>::members)
+                if (number && *number == static_cast<std::int64_t>(member)) {
+                    *static_cast<E*>(value) = member;
+                    return;
+                }
+            throw FieldError(data.dump() + " is not the number of a member of the enumeration " +
+                             Members());
         }
         if (!data.is_string()) detail::WrongType("a member name", data);
         const auto text = data.get<std::string>();
@@ -170,7 +203,15 @@ struct FieldTypeOf<E, std::enable_if_t<std::is_enum_v<E>>> : detail::PlainFieldT
                 *static_cast<E*>(value) = member;
                 return;
             }
-        throw FieldError("\"" + text + "\" is not a member of the enumeration");
+        throw FieldError("\"" + text + "\" is not a member of the enumeration " + Members());
+    }
+    /// "(members: Regular 0, Bold 1)".
+    static std::string Members() {
+        std::string list;
+        for (const auto& [member, name] : EnumNames<E>::members)
+            list += (list.empty() ? "" : ", ") + std::string(name) + " " +
+                    std::to_string(static_cast<std::int64_t>(member));
+        return "(members: " + list + ")";
     }
     nlohmann::json Write(const void* value) const override {
         return EnumName(*static_cast<const E*>(value));

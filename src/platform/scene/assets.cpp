@@ -40,13 +40,15 @@ private:
 };
 
 /// Line and column (both from 1) of the character at byte offset `offset` of `text`.
-std::pair<std::size_t, std::size_t> LineAndColumn(const std::string& text, std::size_t offset) {
+std::pair<std::size_t, std::size_t> LineAndColumn(std::string_view text, std::size_t offset) {
     offset = std::min(offset, text.size());
     const auto begin = text.begin();
     const std::size_t line = 1 + static_cast<std::size_t>(std::count(
                                      begin, begin + static_cast<std::ptrdiff_t>(offset), '\n'));
-    const std::size_t lineStart = offset == 0 ? std::string::npos : text.rfind('\n', offset - 1);
-    const std::size_t column = lineStart == std::string::npos ? offset + 1 : offset - lineStart;
+    const std::size_t lineStart =
+        offset == 0 ? std::string_view::npos : text.rfind('\n', offset - 1);
+    const std::size_t column =
+        lineStart == std::string_view::npos ? offset + 1 : offset - lineStart;
     return {line, column};
 }
 
@@ -55,6 +57,122 @@ std::string ParseReason(const std::string& message) {
     const auto column = message.find("column ");
     const auto colon = column == std::string::npos ? column : message.find(": ", column);
     return colon == std::string::npos ? message : message.substr(colon + 2);
+}
+
+/// Builds the document from the parser's events, as the library's own builder does, and stops
+/// at the first fault: a syntax error or number overflow (with the byte the parser reached) or
+/// an array or object opened deeper than the limit.
+class DocumentBuilder {
+public:
+    /// The library's error number for a number beyond the range of a double.
+    static constexpr int kNumberOverflow = 406;
+
+    explicit DocumentBuilder(nlohmann::json& root) : root_(root) {}
+
+    bool null() { return Put(nullptr); }
+    bool boolean(bool value) { return Put(value); }
+    bool number_integer(nlohmann::json::number_integer_t value) { return Put(value); }
+    bool number_unsigned(nlohmann::json::number_unsigned_t value) { return Put(value); }
+    bool number_float(nlohmann::json::number_float_t value, const nlohmann::json::string_t&) {
+        return Put(value);
+    }
+    bool string(nlohmann::json::string_t& value) { return Put(std::move(value)); }
+    bool binary(nlohmann::json::binary_t& value) { return Put(nlohmann::json::binary(value)); }
+    bool start_object(std::size_t) { return Open(nlohmann::json::object()); }
+    bool key(nlohmann::json::string_t& name) {
+        key_ = std::move(name);
+        return true;
+    }
+    bool end_object() { return Close(); }
+    bool start_array(std::size_t) { return Open(nlohmann::json::array()); }
+    bool end_array() { return Close(); }
+    bool parse_error(std::size_t byte, const std::string& token,
+                     const nlohmann::json::exception& error) {
+        // The parser reports the byte it stopped at, counted from 1; a number that overflows
+        // is reported after it, and named from its first character.
+        if (error.id == kNumberOverflow) {
+            faultOffset_ = byte > token.size() ? byte - token.size() : 0;
+            fault_ = "the number " + token + " is beyond the range of a double";
+        } else {
+            faultOffset_ = byte == 0 ? 0 : byte - 1;
+            fault_ = "invalid JSON: " + ParseReason(error.what());
+        }
+        return false;
+    }
+
+    /// What stopped the parser; empty when it was the nesting limit.
+    const std::string& Fault() const { return fault_; }
+    /// Where in the text the fault lies.
+    std::size_t FaultOffset() const { return faultOffset_; }
+    /// Whether the parser stopped at an array or object nested too deeply.
+    bool TooDeep() const { return tooDeep_; }
+
+private:
+    /// Places `value` where the parser is: the root, the next element or the current member.
+    nlohmann::json* Place(nlohmann::json value) {
+        if (open_.empty()) {
+            root_ = std::move(value);
+            return &root_;
+        }
+        nlohmann::json& container = *open_.back();
+        if (container.is_array()) {
+            container.push_back(std::move(value));
+            return &container.back();
+        }
+        nlohmann::json& member = container[key_];
+        member = std::move(value);
+        return &member;
+    }
+    bool Put(nlohmann::json value) {
+        Place(std::move(value));
+        return true;
+    }
+    bool Open(nlohmann::json container) {
+        if (open_.size() >= static_cast<std::size_t>(AssetLibrary::kMaxJsonDepth)) {
+            tooDeep_ = true;
+            return false;
+        }
+        // Only the innermost open container grows, so the pointers to the outer ones hold.
+        open_.push_back(Place(std::move(container)));
+        return true;
+    }
+    bool Close() {
+        open_.pop_back();
+        return true;
+    }
+
+    nlohmann::json& root_;
+    std::vector<nlohmann::json*> open_;
+    std::string key_;
+    std::string fault_;
+    std::size_t faultOffset_ = 0;
+    bool tooDeep_ = false;
+};
+
+/// The offset of the bracket that opens nesting level `level` of `text`, read with the JSON
+/// reader's rules for strings and comments; the text's size when there is none.
+std::size_t OpeningOfLevel(std::string_view text, int level) {
+    int depth = 0;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const char c = text[at];
+        const char next = at + 1 < text.size() ? text[at + 1] : '\0';
+        if (c == '"') {
+            for (++at; at < text.size() && text[at] != '"'; ++at)
+                if (text[at] == '\\') ++at;
+        } else if (c == '/' && next == '/') {
+            at = text.find_first_of("\r\n", at);
+            if (at == std::string_view::npos) break;
+        } else if (c == '/' && next == '*') {
+            at = text.find("*/", at + 2);
+            if (at == std::string_view::npos) break;
+            ++at;
+        } else if (c == '[' || c == '{') {
+            if (++depth == level) return at;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return text.size();
 }
 
 }  // namespace
@@ -86,20 +204,39 @@ nlohmann::json AssetLibrary::ReadJson(std::string_view path) const {
         throw ContentError(key + ": cannot open the file (content folder " + root_.string() + ")");
     std::ostringstream buffer;
     buffer << file.rdbuf();
-    const std::string text = buffer.str();
-    try {
-        return nlohmann::json::parse(text, nullptr, true, true);
-    } catch (const nlohmann::json::parse_error& error) {
-        // The parser reports the byte it stopped at, counted from 1.
-        const auto [line, column] = LineAndColumn(text, error.byte == 0 ? 0 : error.byte - 1);
-        throw ContentError(key + ":" + std::to_string(line) + ":" + std::to_string(column) +
-                           ": invalid JSON: " + ParseReason(error.what()));
-    }
+    return ParseJson(key, buffer.str());
+}
+
+nlohmann::json AssetLibrary::ParseJson(std::string_view name, std::string_view text) {
+    const auto fault = [&](std::size_t offset, const std::string& what) {
+        const auto [line, column] = LineAndColumn(text, offset);
+        return ContentError((name.empty() ? "" : std::string(name) + ":") + std::to_string(line) +
+                            ":" + std::to_string(column) + ": " + what);
+    };
+    // The reader takes a NUL byte for the end of the text; it is no part of a content file.
+    if (const auto nul = text.find('\0'); nul != std::string_view::npos)
+        throw fault(nul, "a NUL byte; content files are text");
+    nlohmann::json document;
+    DocumentBuilder builder(document);
+    if (nlohmann::json::sax_parse(text, &builder, nlohmann::json::input_format_t::json, true, true))
+        return document;
+    if (builder.TooDeep())
+        throw fault(
+            OpeningOfLevel(text, kMaxJsonDepth + 1),
+            "arrays and objects nest deeper than " + std::to_string(kMaxJsonDepth) + " levels");
+    throw fault(builder.FaultOffset(), builder.Fault());
 }
 
 Object* AssetLibrary::Find(std::string_view path) const {
     const auto found = assets_.find(Key(path));
     return found == assets_.end() ? nullptr : found->second.get();
+}
+
+void AssetLibrary::Forget(std::string_view path) {
+    const std::string key = Key(path);
+    std::erase_if(assets_, [&](const auto& entry) {
+        return entry.first == key || entry.first.starts_with(key + "#");
+    });
 }
 
 bool AssetLibrary::Loading(std::string_view path) const {

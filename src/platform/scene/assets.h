@@ -59,14 +59,27 @@ public:
     /// Takes `asset`, made elsewhere (the templates a scene file defines), under `path`; throws
     /// when the path is taken.
     Object& Add(std::string_view path, std::unique_ptr<Object> asset);
+    /// Drops the asset held under `path` and the templates its file defines ("path#Name"), so
+    /// the next read of the file builds them afresh: for tools that read many versions of one
+    /// file. Nothing still in use may point at them.
+    void Forget(std::string_view path);
     /// True while the template file at `path` is being read.
     bool Loading(std::string_view path) const;
     /// The number of assets held.
     std::size_t Count() const { return assets_.size(); }
 
-    /// Reads the content file at `path` as JSON (comments allowed); a syntax error names the
-    /// file, line and column.
+    /// How deeply arrays and objects may nest in a content text. The readers of the data walk
+    /// it recursively and the content needs a few dozen levels, so a deeper text is refused
+    /// before anything walks it.
+    static constexpr int kMaxJsonDepth = 256;
+
+    /// Reads the content file at `path` as JSON (comments allowed); every fault of the text
+    /// (see ParseJson) names the file, line and column.
     nlohmann::json ReadJson(std::string_view path) const;
+    /// Parses `text` as JSON (comments allowed). Every fault -- a syntax error, a number beyond
+    /// the range of a double, a NUL byte, nesting deeper than kMaxJsonDepth -- throws one
+    /// ContentError "name:line:column: what" ("line:column: what" when `name` is empty).
+    static nlohmann::json ParseJson(std::string_view name, std::string_view text);
     /// The key `path` is cached under: normalised and relative to the content folder. Throws for
     /// an empty or absolute path and for one that leaves the content folder.
     static std::string Key(std::string_view path);

@@ -1,5 +1,6 @@
 #include "platform/scene/scene_loader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <deque>
 #include <filesystem>
@@ -69,6 +70,29 @@ GameObject* Descend(GameObject& from, std::string_view path) {
         path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
     }
     return current;
+}
+
+/// The height of the tree under `root` (1 for a lone object) and the number of its objects.
+struct TreeSize {
+    int height = 1;
+    std::size_t objects = 1;
+};
+
+TreeSize SizeOf(const GameObject& root) {
+    TreeSize size;
+    for (const auto& child : root.Children()) {
+        const TreeSize below = SizeOf(*child);
+        size.height = std::max(size.height, below.height + 1);
+        size.objects += below.objects;
+    }
+    return size;
+}
+
+/// The number of objects from `parent` up to its root; 0 for none.
+int DepthOf(const GameObject* parent) {
+    int depth = 0;
+    for (const GameObject* at = parent; at; at = at->Parent()) ++depth;
+    return depth;
 }
 
 /// A component class named in a file; throws FieldError when there is none.
@@ -180,6 +204,18 @@ private:
             if (!Contains(allowed, key))
                 Fail(where,
                      "unknown key " + Quoted(key) + " (expected one of: " + Joined(allowed) + ")");
+    }
+
+    /// Counts a tree of `size` about to be made under `parent` (a root when null); fails when
+    /// it would nest too deeply or the file would make too many objects.
+    void Admit(const TreeSize& size, const GameObject* parent, const std::string& where) {
+        if (DepthOf(parent) + size.height > SceneLoader::kMaxObjectDepth)
+            Fail(where, "objects nest deeper than " + std::to_string(SceneLoader::kMaxObjectDepth) +
+                            " levels (template copies count)");
+        objects_ += size.objects;
+        if (objects_ > SceneLoader::kMaxObjects)
+            Fail(where, "the file makes more than " + std::to_string(SceneLoader::kMaxObjects) +
+                            " objects (template copies count)");
     }
 
     void CheckTop(Keys allowed) const {
@@ -305,6 +341,7 @@ private:
         if (const auto base = description.find("template"); base != description.end()) {
             Template& original = At(tree.Where(root) + ", \"template\"",
                                     [&]() -> Template& { return TemplateFor(*base, true); });
+            Admit(SizeOf(original.Root()), nullptr, tree.Where(root));
             CopyTree(original.Root(), root);
             CheckKeys(description, kInstanceKeys, tree.Where(root));
         } else {
@@ -335,12 +372,14 @@ private:
         if (const auto base = entry.find("template"); base != entry.end()) {
             const Template& original = At(where + ", \"template\"",
                                           [&]() -> Template& { return TemplateFor(*base, true); });
+            Admit(SizeOf(original.Root()), parent, where);
             GameObject& copy = PlaceCopy(original, tree, parent);
             if (name) copy.Name(*name);
             CheckKeys(entry, kInstanceKeys, tree.Where(copy));
             Fill(entry, tree, copy);
             return;
         }
+        Admit({}, parent, where);
         GameObject& object = parent ? parent->CreateChild(name.value_or("GameObject"))
                                     : tree.scene->CreateObject(name.value_or("GameObject"));
         CheckKeys(entry, kObjectKeys, tree.Where(object));
@@ -376,7 +415,10 @@ private:
             Fail(where, "give either \"axial\" cells or \"positions\"");
         if (axial != instances.end()) {
             const auto size = instances.find("hexSize");
-            if (size == instances.end() || !size->is_number() || size->get<float>() <= 0.0f)
+            const float hexSize = size == instances.end() || !size->is_number()
+                                      ? 0.0f
+                                      : ReadAs<float>(*size, Quoted("hexSize"), where);
+            if (hexSize <= 0.0f)
                 Fail(where,
                      "\"hexSize\": expected the hexagons' size from centre to corner, a number "
                      "above 0");
@@ -397,12 +439,12 @@ private:
                 if (!cell.is_array() || cell.size() != 2 || !cell[0].is_number_integer() ||
                     !cell[1].is_number_integer())
                     Fail(where, at + ": expected [q, r], two integers, got " + Describe(cell));
-                const int q = cell[0].get<int>();
-                const int r = cell[1].get<int>();
+                const int q = ReadAs<std::int32_t>(cell[0], at + "[0]", where);
+                const int r = ReadAs<std::int32_t>(cell[1], at + "[1]", where);
                 if (!seen.emplace(q, r).second)
                     Fail(where, at + ": cell " + Excerpt(cell.dump()) + " is listed twice");
                 placements.emplace_back(prefix + "_" + std::to_string(q) + "_" + std::to_string(r),
-                                        AxialPosition(q, r, size->get<float>(), flatTop));
+                                        AxialPosition(q, r, hexSize, flatTop));
             }
         } else {
             if (!positions->is_array())
@@ -419,7 +461,9 @@ private:
         json& shared = derived_.emplace_back(json::object());
         for (const auto& [key, value] : instances.items())
             if (!Contains(kPlacementKeys, key)) shared[key] = value;
+        const TreeSize size = SizeOf(original.Root());
         for (const auto& [name, position] : placements) {
+            Admit(size, parent, where);
             GameObject& copy = PlaceCopy(original, tree, parent);
             copy.Name(name);
             copy.LocalPosition(offset + position);
@@ -588,6 +632,8 @@ private:
     const std::string path_;
     const json& document_;
     std::map<std::string, Local> locals_;
+    /// Objects made so far, template copies included.
+    std::size_t objects_ = 0;
     /// Entries made from the file's own (the shared part of "instances"); pointers into them
     /// wait for the field pass, so they must not move.
     std::deque<json> derived_;
@@ -662,12 +708,14 @@ SceneSource SceneLoader::Source(std::string_view path) const {
 }
 
 void SceneLoader::Build(std::string_view path, Scene& scene) const {
+    Build(path, assets_.ReadJson(AssetLibrary::Key(path)), scene);
+}
+
+void SceneLoader::Build(std::string_view path, const nlohmann::json& document, Scene& scene) const {
     if (!scene.Building())
         throw std::logic_error(
             "scene files are read into a scene being built: load them through Source()");
-    const std::string key = AssetLibrary::Key(path);
-    const json document = assets_.ReadJson(key);
-    FileReader(assets_, key, document).ReadScene(scene);
+    FileReader(assets_, AssetLibrary::Key(path), document).ReadScene(scene);
 }
 
 void SceneLoader::ReadTemplate(std::string_view path, const nlohmann::json& document,

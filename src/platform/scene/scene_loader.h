@@ -43,6 +43,14 @@ class SceneLoader {
 public:
     /// Where the scene list lives, relative to the content folder.
     static constexpr std::string_view kSceneList = "scenes/index.json";
+    /// How deeply objects may nest in a scene or template, template copies included: the engine
+    /// and the components walk object trees recursively, and the content needs about a dozen
+    /// levels. A chain of templates each holding the one before would otherwise nest without
+    /// bound.
+    static constexpr int kMaxObjectDepth = 100;
+    /// How many objects one file may make, template copies included: templates that each copy
+    /// the one before many times would otherwise let a small file fill the memory.
+    static constexpr std::size_t kMaxObjects = 200'000;
 
     /// A loader resolving assets and template files through `assets`.
     explicit SceneLoader(AssetLibrary& assets) : assets_(assets) {}
@@ -56,6 +64,9 @@ public:
     /// Reads the scene file at `path` into `scene`, which must be being built (use it through a
     /// SceneSource). Throws ContentError with the file, object path and field at the first fault.
     void Build(std::string_view path, Scene& scene) const;
+    /// Reads the parsed scene file `document` into `scene` as Build does; `path` names it in
+    /// messages and keys the templates it defines.
+    void Build(std::string_view path, const nlohmann::json& document, Scene& scene) const;
     /// Reads the parsed template file `document` (from `path`) into the empty template `into`.
     void ReadTemplate(std::string_view path, const nlohmann::json& document, Template& into) const;
 

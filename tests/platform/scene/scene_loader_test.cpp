@@ -296,12 +296,42 @@ TEST_F(SceneFileErrorTest, EachFaultGivesOneMessageWithFileObjectAndField) {
         {"override of a missing component",
          R"({"templates": {"T": {}}, "objects": [{"template": "T", "overrides": [{"component": "LoaderProbe", "fields": {}}]}]})",
          R"(scenes/bad.json: object "T", overrides[0]: "T" has no component LoaderProbe)"},
+        {"enumeration number without a member", probe(R"({"mood": 7})"),
+         R"(scenes/bad.json: object "A/B", component LoaderProbe, field "mood": 7 is not the number of a member of the enumeration (members: Calm 0, Happy 1))"},
+        {"axial cell beyond the 32-bit range",
+         R"({"templates": {"T": {}}, "objects": [{"instances": {"template": "T", "hexSize": 1, "axial": [[0, 4294967296]]}}]})",
+         R"(scenes/bad.json: objects[0], instances: "axial"[0][1]: integer 4294967296 is outside the 32-bit range)"},
         {"malformed axial cell",
          R"({"templates": {"T": {}}, "objects": [{"instances": {"template": "T", "hexSize": 1, "axial": [[0, 0], [1]]}}]})",
          R"(scenes/bad.json: objects[0], instances: "axial"[1]: expected [q, r], two integers, got array [1])"},
     };
     for (const Case& c : cases)
         EXPECT_THAT(LoadError(c.text), ::testing::StartsWith(c.message)) << c.what;
+}
+
+TEST_F(SceneFileErrorTest, TemplatesThatCopyEachOtherAreBoundedInDepthAndNumber) {
+    // `depth` objects nested, the innermost being `inner`.
+    const auto nested = [](int depth, const std::string& inner) {
+        std::string text = inner;
+        for (int i = 0; i < depth; ++i) text = R"({"children": [)" + text + "]}";
+        return text;
+    };
+    // Two templates of 60 levels, one inside the other: 121 levels.
+    EXPECT_THAT(LoadError(R"({"templates": {"A": )" + nested(60, "{}") + R"(, "B": )" +
+                          nested(60, R"({"template": "A"})") + "}}"),
+                ::testing::HasSubstr(
+                    "children[0]: objects nest deeper than 100 levels (template copies count)"));
+    // Each template holds ten copies of the one before: a million objects from a few lines.
+    std::string templates = R"("T0": {})";
+    for (int i = 1; i <= 6; ++i) {
+        const std::string copy = R"({"template": "T)" + std::to_string(i - 1) + R"("})";
+        std::string copies = copy;
+        for (int k = 1; k < 10; ++k) copies += ", " + copy;
+        templates += R"(, "T)" + std::to_string(i) + R"(": {"children": [)" + copies + "]}";
+    }
+    EXPECT_THAT(LoadError("{\"templates\": {" + templates + "}}"),
+                ::testing::HasSubstr("the file makes more than 200000 objects"));
+    EXPECT_EQ(assets.Count(), 0u);
 }
 
 TEST_F(SceneFileErrorTest, FaultyFileLeavesNothingBehindAndNothingRuns) {

@@ -1,0 +1,41 @@
+// Every input a fuzzer once failed on is kept under fuzz/regressions/<entry point>/ and fed to
+// the same entry point again here, without libFuzzer: each must pass now.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "entry_points.h"
+
+namespace {
+
+const std::filesystem::path kRegressions =
+    std::filesystem::path(PROSPECTOR_FUZZ_DIR) / "regressions";
+
+class FuzzRegressions : public ::testing::TestWithParam<fuzz::EntryPoint> {};
+
+TEST_P(FuzzRegressions, EveryKeptInputPasses) {
+    const fuzz::EntryPoint& entry = GetParam();
+    const std::filesystem::path folder = kRegressions / entry.name;
+    if (!std::filesystem::is_directory(folder)) GTEST_SKIP() << "nothing kept in " << folder;
+    std::vector<std::filesystem::path> files;
+    for (const auto& item : std::filesystem::directory_iterator(folder))
+        if (item.is_regular_file()) files.push_back(item.path());
+    std::sort(files.begin(), files.end());
+    for (const std::filesystem::path& file : files) {
+        std::ifstream in(file, std::ios::binary);
+        const std::vector<std::uint8_t> input((std::istreambuf_iterator<char>(in)), {});
+        try {
+            entry.run(input);
+        } catch (const std::exception& error) {
+            ADD_FAILURE() << file.filename().string() << ": " << error.what();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EntryPoints, FuzzRegressions, ::testing::ValuesIn(fuzz::EntryPoints()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
