@@ -4,9 +4,11 @@
 #
 #   bash scripts/fuzz.sh [SECONDS]
 #
-# Corpora grow in build/fuzz/corpus/<target>, seeded from fuzz/corpus/<target> and content/;
-# inputs that fail land in build/fuzz/findings/<target>/. Keep each one that showed a fault
-# under fuzz/regressions/<target>/, where the test suite replays it.
+# Corpora grow in build/fuzz/corpus/<target>, seeded from fuzz/corpus/<target> and content/.
+# Inputs that fail land in build/fuzz/findings/<target>/ (emptied when the target's run starts)
+# and are replayed once at the end: "replayed" counts those that fail again on their own (a
+# timeout on a busy machine may not). Keep each one that showed a fault under
+# fuzz/regressions/<target>/, where the test suite replays it.
 set -euo pipefail
 
 seconds=${1:-60}
@@ -45,6 +47,7 @@ seeds() {
 run() {
   local target=$1 dict="$root/fuzz/dict/$1.dict"
   local corpus="$build/corpus/$target" findings="$build/findings/$target"
+  rm -rf "$findings"
   mkdir -p "$corpus" "$findings"
   # One child process per target, which the parent restarts after a finding, so a run lasts
   # its whole time and counts every finding.
@@ -61,7 +64,21 @@ for target in "${targets[@]}"; do
 done
 wait
 
-printf '%-14s %14s %10s %9s\n' target executions exec/s findings
+# A finding counts when it fails again on its own; a timeout on a loaded machine may not.
+reproduced() {
+  local target=$1 count=0 file
+  for file in "$build/findings/$target"/*; do
+    [ -f "$file" ] || continue
+    if ! "$build/fuzz/fuzz_$target" -timeout=10 -rss_limit_mb=2048 "$file" >/dev/null 2>&1; then
+      count=$((count + 1))
+      echo "$file" >>"$build/findings/reproduced.txt"
+    fi
+  done
+  echo "$count"
+}
+
+rm -f "$build/findings/reproduced.txt"
+printf '%-14s %14s %10s %9s %9s\n' target executions exec/s findings replayed
 for target in "${targets[@]}"; do
   # Fork mode reports "#<executions>: cov: ... time: <seconds>s ..." lines.
   last=$(grep -E '^#[0-9]+: cov:' "$build/$target.log" | tail -n 1 || true)
@@ -69,8 +86,9 @@ for target in "${targets[@]}"; do
   time=$(sed -nE 's/.* time: ([0-9]+)s.*/\1/p' <<<"$last")
   rate=$([ -n "$executions" ] && [ "${time:-0}" -gt 0 ] && echo $((executions / time)) || true)
   found=$(find "$build/findings/$target" -type f | wc -l)
-  printf '%-14s %14s %10s %9s\n' "$target" "${executions:-?}" "${rate:-?}" "$found"
+  printf '%-14s %14s %10s %9s %9s\n' "$target" "${executions:-?}" "${rate:-?}" "$found" \
+    "$(reproduced "$target") fail"
 done
-if find "$build/findings" -type f | grep -q .; then
-  echo "findings: $(find "$build/findings" -type f | sort | tr '\n' ' ')"
+if [ -s "$build/findings/reproduced.txt" ]; then
+  echo "failing again on their own: $(tr '\n' ' ' <"$build/findings/reproduced.txt")"
 fi

@@ -14,12 +14,19 @@ namespace {
 const std::filesystem::path kRegressions =
     std::filesystem::path(PROSPECTOR_FUZZ_DIR) / "regressions";
 
+/// The entry points that have inputs kept.
+std::vector<fuzz::EntryPoint> WithRegressions() {
+    std::vector<fuzz::EntryPoint> entries;
+    for (const fuzz::EntryPoint& entry : fuzz::EntryPoints())
+        if (std::filesystem::is_directory(kRegressions / entry.name)) entries.push_back(entry);
+    return entries;
+}
+
 class FuzzRegressions : public ::testing::TestWithParam<fuzz::EntryPoint> {};
 
 TEST_P(FuzzRegressions, EveryKeptInputPasses) {
     const fuzz::EntryPoint& entry = GetParam();
     const std::filesystem::path folder = kRegressions / entry.name;
-    if (!std::filesystem::is_directory(folder)) GTEST_SKIP() << "nothing kept in " << folder;
     std::vector<std::filesystem::path> files;
     for (const auto& item : std::filesystem::directory_iterator(folder))
         if (item.is_regular_file()) files.push_back(item.path());
@@ -35,7 +42,7 @@ TEST_P(FuzzRegressions, EveryKeptInputPasses) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(EntryPoints, FuzzRegressions, ::testing::ValuesIn(fuzz::EntryPoints()),
+INSTANTIATE_TEST_SUITE_P(EntryPoints, FuzzRegressions, ::testing::ValuesIn(WithRegressions()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
