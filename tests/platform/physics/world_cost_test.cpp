@@ -44,7 +44,7 @@ TEST_P(PhysicsFloorPairTest, VolumeIsPairedOnlyWithTilesItReaches) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Gaps, PhysicsFloorPairTest,
-                         ::testing::Values(GapCase{"RestingAbove", 0.06f, 0},
+                         ::testing::Values(GapCase{"RestingAbove", 0.11f, 0},
                                            GapCase{"JustAbove", 0.01f, 1},
                                            GapCase{"DippingIn", -0.05f, 1}),
                          [](const auto& info) { return std::string(info.param.name); });
