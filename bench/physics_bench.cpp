@@ -46,10 +46,11 @@ struct Map {
     Vec3 middle{0.0f};
     float angle = 0.0f;
 
-    Map() {
+    /// The map loaded and, when `settle`, stepped until every body has landed and fallen asleep.
+    explicit Map(bool settle = true) {
         engine.LoadScene([this](Scene& scene) { Build(scene); });
         // Let everything land and fall asleep, as it has when the player comes by.
-        for (int i = 0; i < 600 && Awake() > 0; ++i) module.GetPhysics().Step(kStep);
+        for (int i = 0; settle && i < 600 && Awake() > 0; ++i) module.GetPhysics().Step(kStep);
     }
 
     int Awake() {
@@ -155,5 +156,15 @@ void BM_CharacterMoveRestingMap(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_CharacterMoveRestingMap)->Unit(benchmark::kMicrosecond);
+
+/// Loading the map: the engine, the scene and the collision objects of its tiles, bodies and
+/// character, as a level's start builds them.
+void BM_PhysicsMapLoad(benchmark::State& state) {
+    for (auto _ : state) {
+        Map map(false);
+        benchmark::DoNotOptimize(map.module.GetPhysics().ObjectCount());
+    }
+}
+BENCHMARK(BM_PhysicsMapLoad)->Unit(benchmark::kMillisecond);
 
 }  // namespace

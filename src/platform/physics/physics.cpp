@@ -6,6 +6,7 @@
 #include <cmath>
 #include <stdexcept>
 #include <string>
+#include <unordered_set>
 #include <utility>
 
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
@@ -131,6 +132,26 @@ void Physics::Adopt(const Scene& scene) {
 
 std::size_t Physics::ObjectCount() const {
     return static_cast<std::size_t>(world_->world.getNumCollisionObjects());
+}
+
+std::size_t Physics::BroadphasePairCount(const GameObject& object) const {
+    const btBroadphasePairArray& pairs = world_->world.getPairCache()->getOverlappingPairArray();
+    std::size_t count = 0;
+    for (int i = 0; i < pairs.size(); ++i) {
+        const PhysicsEntry* first = physics_detail::EntryOf(pairs[i].m_pProxy0);
+        const PhysicsEntry* second = physics_detail::EntryOf(pairs[i].m_pProxy1);
+        count += (first && first->owner == &object) || (second && second->owner == &object);
+    }
+    return count;
+}
+
+std::size_t Physics::ShapeCount() const {
+    std::unordered_set<const btCollisionShape*> shapes;
+    for (const PhysicsEntry* entry : world_->slots.Entries()) {
+        if (entry->childShapes.empty()) shapes.insert(entry->btShape.get());
+        for (const auto& child : entry->childShapes) shapes.insert(child.get());
+    }
+    return shapes.size();
 }
 
 // Registration ---------------------------------------------------------------------------------

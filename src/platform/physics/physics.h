@@ -89,6 +89,13 @@ public:
 
     /// Number of collision objects in the Bullet world.
     std::size_t ObjectCount() const;
+    /// Number of pairs the broadphase holds whose bounds overlap and whose filters let them
+    /// meet, with a collision object of one of `object`'s own components on at least one side
+    /// (as of the last step or registration). Each such pair costs a contact test every step.
+    std::size_t BroadphasePairCount(const GameObject& object) const;
+    /// Number of distinct shapes the collision objects are made of; colliders of the same kind,
+    /// size and scale share one.
+    std::size_t ShapeCount() const;
 
 private:
     friend class Collider;

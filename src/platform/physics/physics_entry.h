@@ -89,9 +89,10 @@ struct PhysicsEntry {
     Mat4 synced{0.0f};
     Vec3 scale{1.0f};
 
-    /// Shapes first so the object that uses them goes before them.
-    std::vector<std::unique_ptr<btCollisionShape>> childShapes;
-    std::unique_ptr<btCollisionShape> btShape;
+    /// Shapes first so the object that uses them goes before them. Plain shapes are shared with
+    /// every entry built with the same ones (see ShapeCache); a compound is the entry's own.
+    std::vector<std::shared_ptr<btCollisionShape>> childShapes;
+    std::shared_ptr<btCollisionShape> btShape;
     std::unique_ptr<btRigidBody> object;
 
     /// Position in the slot table and its reuse count, so pending reports can tell whether the

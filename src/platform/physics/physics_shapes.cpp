@@ -40,6 +40,9 @@ std::unique_ptr<btCollisionShape> BuildHexPrism(float radius, float height, cons
     auto hull =
         std::make_unique<btConvexHullShape>(points, 12, static_cast<int>(3 * sizeof(btScalar)));
     hull->setMargin(kHullMargin);
+    // The cached bounds were made with the default margin; without this they reach above the
+    // top face and every low volume is paired with the tiles under it.
+    hull->recalcLocalAabb();
     // Face data lets Bullet clip whole contact faces, so a box lands flat and stays put
     // instead of rocking on the one point a distance query gives.
     hull->initializePolyhedralFeatures();
@@ -99,10 +102,24 @@ std::unique_ptr<btCollisionShape> BuildShape(const ColliderShape& shape, const V
     throw std::logic_error("unknown collider shape kind");
 }
 
-void BuildShapes(PhysicsEntry& entry) {
+std::shared_ptr<btCollisionShape> ShapeCache::Get(const ColliderShape& shape, const Vec3& scale) {
+    const Vec3& e = shape.extent;
+    const Key key{shape.kind, {e.x, e.y, e.z, scale.x, scale.y, scale.z}};
+    std::weak_ptr<btCollisionShape>& held = shapes_[key];
+    if (std::shared_ptr<btCollisionShape> built = held.lock()) return built;
+    std::shared_ptr<btCollisionShape> built = BuildShape(shape, scale);
+    held = built;
+    if (shapes_.size() >= sweepAt_) {
+        std::erase_if(shapes_, [](const auto& entry) { return entry.second.expired(); });
+        sweepAt_ = std::max<std::size_t>(64, 2 * shapes_.size());
+    }
+    return built;
+}
+
+void BuildShapes(PhysicsEntry& entry, ShapeCache& cache) {
     entry.childShapes.clear();
     if (entry.role != Role::Body) {
-        entry.btShape = BuildShape(entry.shape, entry.scale);
+        entry.btShape = cache.Get(entry.shape, entry.scale);
         return;
     }
     if (entry.partShapes.empty()) {
@@ -110,13 +127,13 @@ void BuildShapes(PhysicsEntry& entry) {
         return;
     }
     if (entry.partShapes.size() == 1 && entry.partShapes[0].center == Vec3(0.0f)) {
-        entry.btShape = BuildShape(entry.partShapes[0], entry.scale);
+        entry.btShape = cache.Get(entry.partShapes[0], entry.scale);
         return;
     }
     auto compound =
         std::make_unique<btCompoundShape>(false, static_cast<int>(entry.partShapes.size()));
     for (const ColliderShape& part : entry.partShapes) {
-        entry.childShapes.push_back(BuildShape(part, entry.scale));
+        entry.childShapes.push_back(cache.Get(part, entry.scale));
         btTransform local(btQuaternion::getIdentity(), ToBullet(part.center * entry.scale));
         compound->addChildShape(local, entry.childShapes.back().get());
     }

@@ -202,7 +202,7 @@ Vec3 Physics::World::ScaleOf(const GameObject& owner) {
 void Physics::World::Build(PhysicsEntry& entry) {
     entry.scale = ScaleOf(*entry.owner);
     entry.group = GroupFor(entry);
-    physics_detail::BuildShapes(entry);
+    physics_detail::BuildShapes(entry, shapes);
     btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, entry.btShape.get());
     info.m_friction = kFriction;
     info.m_angularDamping = kAngularDamping;
@@ -250,7 +250,7 @@ void Physics::World::Reshape(PhysicsEntry& entry) {
     world.getPairCache()->cleanProxyFromPairs(object.getBroadphaseHandle(), &dispatcher);
     auto oldShape = std::move(entry.btShape);
     auto oldChildren = std::move(entry.childShapes);
-    physics_detail::BuildShapes(entry);
+    physics_detail::BuildShapes(entry, shapes);
     object.setCollisionShape(entry.btShape.get());
     if (entry.IsDynamic()) {
         Configure(entry);

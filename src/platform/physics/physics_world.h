@@ -13,6 +13,7 @@
 #include "platform/physics/contact_reports.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/physics_entry.h"
+#include "platform/physics/physics_shapes.h"
 
 namespace platform {
 
@@ -122,6 +123,8 @@ struct Physics::World {
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
     physics_detail::PairFilter filter;
 
+    /// Before the entries, which hold the shapes it hands out.
+    physics_detail::ShapeCache shapes;
     physics_detail::EntrySlots slots;
     physics_detail::ContactReports reports;
     /// Colliders found by the sync to have become triggers or stopped being ones.
