@@ -1,11 +1,13 @@
 // Rendering cost of a level-like scene (about 500 hexagon tiles, 50 deposits, the character and
-// a few working machines) drawn offscreen at 1280x720, with and without shadows.
+// a few working machines) drawn offscreen at 1280x720, with and without shadows, with the
+// character walking (the camera following, so the shadow fit moves every frame) and standing.
 //
 //   SDL_VIDEODRIVER=offscreen ./prospector_bench --benchmark_filter=Render
 //   LP_NUM_THREADS=2 ...   limits Mesa's software rasteriser to two threads
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -156,19 +158,28 @@ void RenderLevel(benchmark::State& state) {
         engine.RunFrame(kFrame);
     }
     glFinish();
+    const bool walking = state.range(1) != 0;
+    int redrawn = 0;
     for (auto _ : state) {
-        MovePlayer(engine.GetScene(), engine.GetTime().time);
+        if (walking) MovePlayer(engine.GetScene(), engine.GetTime().time);
         engine.RunFrame(kFrame);
         glFinish();  // the software rasteriser works behind the call; count all of its work
+        redrawn += render.GetRenderer().Stats().shadowRedrawn ? 1 : 0;
     }
     const platform::RenderStats& stats = render.GetRenderer().Stats();
     state.counters["drawCalls"] = stats.drawCalls;
     state.counters["instances"] = static_cast<double>(stats.instances);
+    // Share of frames that drew casters into a shadow map.
+    state.counters["shadowRedrawn"] =
+        static_cast<double>(redrawn) /
+        static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
 }
 BENCHMARK(RenderLevel)
-    ->ArgName("shadows")
-    ->Arg(0)
-    ->Arg(1)
+    ->ArgNames({"shadows", "walking"})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Args({0, 0})
+    ->Args({1, 0})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

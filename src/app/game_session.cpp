@@ -11,6 +11,7 @@
 #include "platform/render/render_module.h"
 #include "platform/render/ui_renderer.h"
 #include "platform/render/window.h"
+#include "platform/ui/font_atlas.h"
 
 namespace app {
 
@@ -64,6 +65,8 @@ GameSession::GameSession(const PlayOptions& options, std::ostream& out)
     engine_.Provide<platform::AssetLibrary>(&assets_);
     engine_.Screen() = {options_.width, options_.height};
 
+    // The font atlas is the dearest part of a windowed start; the data folder keeps it.
+    platform::FontAtlas::SharedCacheDirectory(dataDir_);
     if (!options_.headless) {
         platform::WindowOptions windowOptions;
         windowOptions.width = options_.width;

@@ -133,8 +133,10 @@ Renderer::~Renderer() {
     DestroyMesh(particleMesh_);
     glDeleteProgram(sceneProgram_);
     glDeleteProgram(depthProgram_);
-    glDeleteFramebuffers(1, &shadowBuffer_);
-    glDeleteTextures(1, &shadowTexture_);
+    for (ShadowMap* map : {&standingMap_, &frameMap_}) {
+        glDeleteFramebuffers(1, &map->buffer);
+        glDeleteTextures(1, &map->texture);
+    }
 }
 
 void Renderer::CreateMesh(GpuMesh& mesh, const MeshData& data, bool castsShadows) {
@@ -227,13 +229,12 @@ void Renderer::DrawStream(const GpuMesh& mesh, const InstanceStream& stream) {
     ++stats_.drawCalls;
 }
 
-void Renderer::CreateShadowMap(int size) {
-    if (size == shadowSize_) return;
-    if (!shadowBuffer_) {
-        glGenFramebuffers(1, &shadowBuffer_);
-        glGenTextures(1, &shadowTexture_);
+void Renderer::CreateShadowMap(ShadowMap& map, int size) {
+    if (!map.buffer) {
+        glGenFramebuffers(1, &map.buffer);
+        glGenTextures(1, &map.texture);
     }
-    glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+    glBindTexture(GL_TEXTURE_2D, map.texture);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
                  GL_UNSIGNED_INT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -245,27 +246,120 @@ void Renderer::CreateShadowMap(int size) {
     glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, border);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowBuffer_);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture_, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, map.buffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, map.texture, 0);
     glDrawBuffer(GL_NONE);
     glReadBuffer(GL_NONE);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
         throw RenderError("the driver refuses a " + std::to_string(size) + "x" +
                           std::to_string(size) + " shadow map");
-    shadowSize_ = size;
 }
 
-void Renderer::DrawShadowMap(GLuint target) {
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowBuffer_);
+void Renderer::CreateShadowMaps(int size) {
+    if (size == shadowSize_) return;
+    CreateShadowMap(standingMap_, size);
+    CreateShadowMap(frameMap_, size);
+    shadowSize_ = size;
+    standingValid_ = false;
+}
+
+bool Renderer::StandingCastersHold() {
+    if (!standingValid_ || standingMatrix_ != drawList_.ShadowMatrix()) return false;
+    bool anyMoving = false, anyMoved = false;
+    for (int shape = 0; shape < kMeshShapeCount; ++shape) {
+        const auto index = static_cast<std::size_t>(shape);
+        const std::span<const InstanceData> casters =
+            drawList_.Casters(static_cast<MeshShape>(shape));
+        const CasterCache& cache = casters_[index];
+        if (casters.size() != cache.standing.size()) return false;
+        for (std::size_t i = 0; i < casters.size(); ++i) {
+            // Byte for byte: a standing caster that moved by any amount changes the map.
+            const bool moved = std::memcmp(&casters[i], &cache.last[i], sizeof(InstanceData)) != 0;
+            if (cache.standing[i] && moved) return false;
+            if (!cache.standing[i]) {
+                anyMoving = true;
+                anyMoved = anyMoved || moved;
+            }
+        }
+    }
+    // Casters that moved once and have stood still since join the standing map again, so a
+    // scene that comes to rest needs no frame map.
+    return !anyMoving || anyMoved;
+}
+
+void Renderer::SortCasters(bool regroup) {
+    for (int shape = 0; shape < kMeshShapeCount; ++shape) {
+        const auto index = static_cast<std::size_t>(shape);
+        const std::span<const InstanceData> casters =
+            drawList_.Casters(static_cast<MeshShape>(shape));
+        CasterCache& cache = casters_[index];
+        if (regroup) {
+            // A caster that stood still since the last frame counts as standing; when the list
+            // itself changed nothing can be told, and all stand until they move.
+            const bool comparable = cache.last.size() == casters.size();
+            cache.standing.resize(casters.size());
+            for (std::size_t i = 0; i < casters.size(); ++i)
+                cache.standing[i] = !comparable || std::memcmp(&casters[i], &cache.last[i],
+                                                               sizeof(InstanceData)) == 0;
+            cache.last.assign(casters.begin(), casters.end());
+        }
+        cache.moving.clear();
+        for (std::size_t i = 0; i < casters.size(); ++i)
+            if (!cache.standing[i]) {
+                cache.moving.push_back(casters[i]);
+                cache.last[i] = casters[i];
+            }
+    }
+}
+
+void Renderer::DrawCasters(GLuint map, bool standing) {
+    glBindFramebuffer(GL_FRAMEBUFFER, map);
     glViewport(0, 0, shadowSize_, shadowSize_);
-    glClear(GL_DEPTH_BUFFER_BIT);
+    if (standing) glClear(GL_DEPTH_BUFFER_BIT);
     // Only back faces go into the map: a lit face then never meets its own depth.
     glCullFace(GL_FRONT);
     glUseProgram(depthProgram_);
     glUniformMatrix4fv(depthViewProjection_, 1, GL_FALSE, glm::value_ptr(drawList_.ShadowMatrix()));
-    for (const GpuMesh& mesh : meshes_) DrawStream(mesh, mesh.shadow);
+    for (int shape = 0; shape < kMeshShapeCount; ++shape) {
+        const auto index = static_cast<std::size_t>(shape);
+        CasterCache& cache = casters_[index];
+        if (standing) {
+            cache.scratch.clear();
+            for (std::size_t i = 0; i < cache.last.size(); ++i)
+                if (cache.standing[i]) cache.scratch.push_back(cache.last[i]);
+            Upload(meshes_[index].shadow, cache.scratch);
+        } else {
+            Upload(meshes_[index].shadow, cache.moving);
+        }
+        DrawStream(meshes_[index], meshes_[index].shadow);
+    }
     glCullFace(GL_BACK);
+}
+
+GLuint Renderer::DrawShadowMaps(GLuint target) {
+    const bool holds = StandingCastersHold();
+    SortCasters(!holds);
+    if (!holds) {
+        DrawCasters(standingMap_.buffer, true);
+        standingMatrix_ = drawList_.ShadowMatrix();
+        standingValid_ = true;
+        stats_.shadowRedrawn = true;
+    }
+    bool anyMoving = false;
+    for (const CasterCache& cache : casters_) anyMoving = anyMoving || !cache.moving.empty();
+    GLuint texture = standingMap_.texture;
+    if (anyMoving) {
+        // The frame's map: the standing casters' depths, with the moving ones drawn over them.
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, standingMap_.buffer);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frameMap_.buffer);
+        glBlitFramebuffer(0, 0, shadowSize_, shadowSize_, 0, 0, shadowSize_, shadowSize_,
+                          GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+        DrawCasters(frameMap_.buffer, false);
+        texture = frameMap_.texture;
+        stats_.shadowRedrawn = true;
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, target);
+    return texture;
 }
 
 void Renderer::Draw(const Scene& scene, int width, int height) {
@@ -308,7 +402,6 @@ void Renderer::DrawView(GLuint target, int width, int height) {
     for (int shape = 0; shape < kMeshShapeCount; ++shape) {
         GpuMesh& mesh = meshes_[static_cast<std::size_t>(shape)];
         Upload(mesh.view, drawList_.Visible(static_cast<MeshShape>(shape)));
-        Upload(mesh.shadow, drawList_.Casters(static_cast<MeshShape>(shape)));
     }
     Upload(particleMesh_.view, drawList_.Particles());
 
@@ -316,10 +409,11 @@ void Renderer::DrawView(GLuint target, int width, int height) {
     const LightData& light = drawList_.Light();
     const bool shadows = drawList_.HasShadows();
     Mat4 shadowMatrix(1.0f);
+    GLuint shadowTexture = 0;
     float normalOffset = 0.0f;
     if (shadows) {
-        CreateShadowMap(settings_.shadowFit.mapSize);
-        DrawShadowMap(target);
+        CreateShadowMaps(settings_.shadowFit.mapSize);
+        shadowTexture = DrawShadowMaps(target);
         shadowMatrix = kClipToTexture * drawList_.ShadowMatrix();
         // One shadow texel in world units: the matrix's first row is the light's right axis
         // divided by the width of the map in the world.
@@ -345,7 +439,7 @@ void Renderer::DrawView(GLuint target, int width, int height) {
     glUniform3fv(scene_.ambient, 1, glm::value_ptr(light.ambient));
     glUniform1i(scene_.shadows, shadows ? 1 : 0);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, shadows ? shadowTexture_ : 0);
+    glBindTexture(GL_TEXTURE_2D, shadowTexture);
     glUniform1i(scene_.shadowMap, 0);
 
     // Particles glow: they show their own colour whatever the light.

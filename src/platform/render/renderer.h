@@ -6,6 +6,7 @@
 
 #include <array>
 #include <stdexcept>
+#include <vector>
 
 #include "platform/graphics/meshes.h"
 #include "platform/render/draw_list.h"
@@ -41,14 +42,20 @@ struct RenderStats {
     int drawCalls = 0;
     /// Shapes and particles drawn.
     std::size_t instances = 0;
-    /// Whether the frame drew a shadow map.
+    /// Whether the frame's view was shaded with a shadow map.
     bool shadowPass = false;
+    /// Whether the frame drew any casters into a shadow map; false when the map of an earlier
+    /// frame still held (same fit, every caster where it was).
+    bool shadowRedrawn = false;
 };
 
 /// Draws a scene into the framebuffer bound for drawing (the window's, normally). Each frame it
 /// gathers the scene (DrawList), draws the shadow casters into the shadow map, then every shape
-/// with one instanced draw call per shape and one for all particles. Needs a current OpenGL 3.3
-/// core context for its whole life.
+/// with one instanced draw call per shape and one for all particles. On a software rasteriser
+/// the shadow pass is most of a frame, and the sun and most casters stand still: the casters
+/// that stand are kept in a map of their own, drawn again only when the fit changes or one of
+/// them moves, appears or goes; the moving ones are drawn each frame over a copy of it. Needs a
+/// current OpenGL 3.3 core context for its whole life.
 class Renderer {
 public:
     /// Compiles the shaders and uploads the shapes; throws RenderError when the driver refuses.
@@ -98,11 +105,40 @@ private:
     void Upload(InstanceStream& stream, std::span<const InstanceData> instances);
     /// One instanced draw call of the stream, when it has instances.
     void DrawStream(const GpuMesh& mesh, const InstanceStream& stream);
-    void CreateShadowMap(int size);
+    /// A depth texture and the framebuffer that draws into it.
+    struct ShadowMap {
+        GLuint buffer = 0;
+        GLuint texture = 0;
+    };
+    /// One shape's casters as the standing map knows them.
+    struct CasterCache {
+        /// The casters of the frame that sorted them last.
+        std::vector<InstanceData> last;
+        /// Whether each of `last` is in the standing map.
+        std::vector<bool> standing;
+        /// This frame's casters that are not in the standing map.
+        std::vector<InstanceData> moving;
+        /// The standing casters, gathered for upload.
+        std::vector<InstanceData> scratch;
+    };
+
+    void CreateShadowMap(ShadowMap& map, int size);
+    /// Makes both shadow maps `size` texels square (a new size empties the standing map).
+    void CreateShadowMaps(int size);
     /// Draws the view of a scene that has a camera into `target`.
     void DrawView(GLuint target, int width, int height);
-    /// Draws the casters into the shadow map and binds `target` again.
-    void DrawShadowMap(GLuint target);
+    /// Whether the standing map still shows this frame's fit and standing casters (and no caster
+    /// has come to rest that it could take in).
+    bool StandingCastersHold();
+    /// Lists this frame's moving casters; with `regroup`, first tells anew which casters stand
+    /// (those that did not move since the last frame).
+    void SortCasters(bool regroup);
+    /// Draws the standing casters into the map drawn by framebuffer `map` after clearing it, or
+    /// the moving ones over what it holds.
+    void DrawCasters(GLuint map, bool standing);
+    /// Brings the shadow maps up to date, binds `target` again and gives the texture of the
+    /// frame's shadows.
+    GLuint DrawShadowMaps(GLuint target);
 
     RenderSettings settings_;
     DrawList drawList_;
@@ -111,9 +147,14 @@ private:
     GLuint depthProgram_ = 0;
     std::array<GpuMesh, kMeshShapeCount> meshes_;
     GpuMesh particleMesh_;
-    GLuint shadowBuffer_ = 0;
-    GLuint shadowTexture_ = 0;
+    /// The standing casters' depths, kept while they hold.
+    ShadowMap standingMap_;
+    /// The standing map with the moving casters drawn over it, made each frame that has any.
+    ShadowMap frameMap_;
     int shadowSize_ = 0;
+    bool standingValid_ = false;
+    Mat4 standingMatrix_{1.0f};
+    std::array<CasterCache, kMeshShapeCount> casters_;
 
     struct SceneUniforms {
         GLint viewProjection, shadowMatrix, normalOffset, lightDirection, lightColor, ambient,

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <system_error>
 
 namespace platform {
 
@@ -40,9 +41,127 @@ struct Bitmap {
     int y = 0;
 };
 
+/// What the cache is made from: the layout of this file, the bake settings, and each font
+/// file's path, size and modification time. Empty when a font file cannot be looked at (the
+/// build then reports it).
+std::string CacheKey(const std::array<const std::string*, 2>& paths) {
+    std::string key = "font atlas 1 " + std::to_string(FontAtlas::kBakeSize) + " " +
+                      std::to_string(FontAtlas::kSpread) + " " + std::to_string(kAtlasWidth);
+    for (const std::string* path : paths) {
+        std::error_code error;
+        const auto size = std::filesystem::file_size(*path, error);
+        if (error) return {};
+        const auto modified = std::filesystem::last_write_time(*path, error);
+        if (error) return {};
+        key += "\n" + *path + " " + std::to_string(size) + " " +
+               std::to_string(modified.time_since_epoch().count());
+    }
+    return key;
+}
+
+template <typename T>
+void WriteValue(std::ostream& out, const T& value) {
+    out.write(reinterpret_cast<const char*>(&value), sizeof(T));
+}
+
+template <typename T>
+bool ReadValue(std::istream& in, T& value) {
+    return static_cast<bool>(in.read(reinterpret_cast<char*>(&value), sizeof(T)));
+}
+
+/// Reads `count` values into `values`, refusing a count past `limit` (a damaged file).
+template <typename T>
+bool ReadValues(std::istream& in, std::vector<T>& values, std::uint64_t limit) {
+    std::uint64_t count = 0;
+    if (!ReadValue(in, count) || count > limit) return false;
+    values.resize(count);
+    return static_cast<bool>(in.read(reinterpret_cast<char*>(values.data()),
+                                     static_cast<std::streamsize>(count * sizeof(T))));
+}
+
+template <typename T>
+void WriteValues(std::ostream& out, const std::vector<T>& values) {
+    WriteValue(out, static_cast<std::uint64_t>(values.size()));
+    out.write(reinterpret_cast<const char*>(values.data()),
+              static_cast<std::streamsize>(values.size() * sizeof(T)));
+}
+
 }  // namespace
 
-FontAtlas::FontAtlas(const std::string& regularPath, const std::string& boldPath) {
+bool FontAtlas::Load(const std::filesystem::path& file, const std::string& key) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return false;
+    std::vector<char> storedKey;
+    if (!ReadValues(in, storedKey, 1u << 16) ||
+        std::string(storedKey.begin(), storedKey.end()) != key)
+        return false;
+    std::array<Face, 2> faces;
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> pixels;
+    for (Face& face : faces) {
+        if (!ReadValue(in, face.ascent) || !ReadValue(in, face.descent) ||
+            !ReadValue(in, face.lineGap) || !ReadValue(in, face.glyphs) ||
+            !ReadValues(in, face.kerning, kGlyphCount * kGlyphCount) ||
+            face.kerning.size() != kGlyphCount * kGlyphCount)
+            return false;
+    }
+    if (!ReadValue(in, width) || !ReadValue(in, height) || width != kAtlasWidth || height <= 0 ||
+        height > 1 << 14 || !ReadValues(in, pixels, std::uint64_t{1} << 26) ||
+        pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
+        return false;
+    faces_ = std::move(faces);
+    width_ = width;
+    height_ = height;
+    pixels_ = std::move(pixels);
+    return true;
+}
+
+void FontAtlas::Save(const std::filesystem::path& file, const std::string& key) const {
+    std::filesystem::path temporary = file;
+    temporary += ".new";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        if (!out) return;
+        WriteValues(out, std::vector<char>(key.begin(), key.end()));
+        for (const Face& face : faces_) {
+            WriteValue(out, face.ascent);
+            WriteValue(out, face.descent);
+            WriteValue(out, face.lineGap);
+            WriteValue(out, face.glyphs);
+            WriteValues(out, face.kerning);
+        }
+        WriteValue(out, width_);
+        WriteValue(out, height_);
+        WriteValues(out, pixels_);
+        if (!out.flush()) {
+            out.close();
+            std::error_code ignored;
+            std::filesystem::remove(temporary, ignored);
+            return;
+        }
+    }
+    std::error_code error;
+    std::filesystem::rename(temporary, file, error);
+    if (error) std::filesystem::remove(temporary, error);
+}
+
+FontAtlas::FontAtlas(const std::string& regularPath, const std::string& boldPath,
+                     const std::filesystem::path& cacheDirectory) {
+    if (cacheDirectory.empty()) {
+        Build(regularPath, boldPath);
+        return;
+    }
+    const std::filesystem::path file = cacheDirectory / kCacheFileName;
+    const std::string key = CacheKey({&regularPath, &boldPath});
+    if (!key.empty() && Load(file, key)) {
+        fromCache_ = true;
+        return;
+    }
+    Build(regularPath, boldPath);
+    if (!key.empty()) Save(file, key);
+}
+
+void FontAtlas::Build(const std::string& regularPath, const std::string& boldPath) {
     const std::array<const std::string*, 2> paths{&regularPath, &boldPath};
     std::array<std::vector<Bitmap>, 2> bitmaps;
     const float onEdge = 128.0f;
@@ -139,8 +258,21 @@ FontAtlas::FontAtlas(const std::string& regularPath, const std::string& boldPath
         }
 }
 
+namespace {
+
+std::filesystem::path& SharedCache() {
+    static std::filesystem::path directory;
+    return directory;
+}
+
+}  // namespace
+
+void FontAtlas::SharedCacheDirectory(const std::filesystem::path& directory) {
+    SharedCache() = directory;
+}
+
 const FontAtlas& FontAtlas::Shared() {
-    static const FontAtlas atlas(kRegularPath, kBoldPath);
+    static const FontAtlas atlas(kRegularPath, kBoldPath, SharedCache());
     return atlas;
 }
 

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -91,10 +92,21 @@ public:
     static constexpr int kSpread = 5;
 
     /// Rasterises both faces; throws std::runtime_error naming the file when one cannot be read
-    /// or is not a TrueType font.
-    FontAtlas(const std::string& regularPath, const std::string& boldPath);
+    /// or is not a TrueType font. With a `cacheDirectory`, the atlas is read from the cache file
+    /// there when that was made from the same font files (path, size and modification time),
+    /// and otherwise built and written there for the next start; a cache that cannot be read or
+    /// written only costs the build.
+    FontAtlas(const std::string& regularPath, const std::string& boldPath,
+              const std::filesystem::path& cacheDirectory = {});
     /// The atlas of the DejaVu fonts, built on first use and kept for the program.
     static const FontAtlas& Shared();
+    /// Where Shared() keeps its cache; takes effect only before Shared() is first called.
+    static void SharedCacheDirectory(const std::filesystem::path& directory);
+
+    /// Name of the cache file in the cache directory.
+    static constexpr const char* kCacheFileName = "font_atlas.cache";
+    /// Whether this atlas was read from the cache rather than built.
+    bool FromCache() const { return fromCache_; }
 
     /// Atlas width in texels.
     int Width() const { return width_; }
@@ -147,6 +159,15 @@ private:
         bool broken = false;
     };
 
+    /// Rasterises both faces and packs them into the atlas.
+    void Build(const std::string& regularPath, const std::string& boldPath);
+    /// Reads the atlas from `file` when it was made under `key`; false, touching nothing
+    /// observable, when it was not or cannot be read.
+    bool Load(const std::filesystem::path& file, const std::string& key);
+    /// Writes the atlas to `file` under `key`, through a temporary file so a reader never sees
+    /// half of it.
+    void Save(const std::filesystem::path& file, const std::string& key) const;
+
     /// The glyph index of the next character of `text` at `pos`, advancing `pos` past it.
     static std::size_t NextGlyph(std::string_view text, std::size_t& pos);
     const Face& FaceOf(FontStyle font) const { return faces_[static_cast<std::size_t>(font)]; }
@@ -162,6 +183,7 @@ private:
     int width_ = 0;
     int height_ = 0;
     std::vector<std::uint8_t> pixels_;
+    bool fromCache_ = false;
 };
 
 template <typename Visit>

@@ -89,6 +89,43 @@ TEST_F(RenderedScene, ThePillarShadowsTheFloorAwayFromTheLight) {
     EXPECT_NEAR(Brightness(unshadowed, inShadow), Brightness(unshadowed, inLight), 6);
 }
 
+TEST_F(RenderedScene, TheShadowMapIsDrawnAgainOnlyWhenACasterOrTheLightChanges) {
+    BuildScene();
+    platform::GameObject* pillar = GetScene().Find("Pillar");
+    const glm::ivec2 oldShadow = PixelOf(*camera, Vec3(-1.8f, 0.0f, 0.0f));
+    const glm::ivec2 newShadow = PixelOf(*camera, Vec3(-1.8f, 0.0f, 3.0f));
+    Step();
+    EXPECT_TRUE(render->GetRenderer().Stats().shadowRedrawn) << "first frame";
+    Step();
+    EXPECT_FALSE(render->GetRenderer().Stats().shadowRedrawn) << "nothing moved";
+    EXPECT_TRUE(render->GetRenderer().Stats().shadowPass);
+    const platform::FrameImage kept = render->Screenshot();
+    const int lit = Brightness(kept, newShadow);
+    EXPECT_LT(Brightness(kept, oldShadow), lit * 3 / 4) << "the kept map still shadows";
+
+    // The pillar moves: its shadow follows it in the same frame.
+    pillar->Position(Vec3(0, 1.5f, 3.0f));
+    Step();
+    EXPECT_TRUE(render->GetRenderer().Stats().shadowRedrawn) << "a caster moved";
+    const platform::FrameImage moved = render->Screenshot();
+    EXPECT_LT(Brightness(moved, newShadow), lit * 3 / 4);
+    EXPECT_GT(Brightness(moved, oldShadow), Brightness(kept, oldShadow));
+    Step();
+    Step();
+    EXPECT_FALSE(render->GetRenderer().Stats().shadowRedrawn) << "it stood still again";
+
+    // A caster that disappears, and a light that turns, each draw the map again.
+    pillar->SetActive(false);
+    Step();
+    EXPECT_TRUE(render->GetRenderer().Stats().shadowRedrawn) << "a caster disappeared";
+    pillar->SetActive(true);
+    Step();
+    EXPECT_TRUE(render->GetRenderer().Stats().shadowRedrawn) << "a caster appeared";
+    light->Owner().Rotation(LookRotation(Vec3(1, -1, 0.3f)));
+    Step();
+    EXPECT_TRUE(render->GetRenderer().Stats().shadowRedrawn) << "the light turned";
+}
+
 TEST_F(RenderedScene, DrawsEachShapeWithOneCallHoweverManyObjectsUseIt) {
     Build([&](Scene& scene) {
         camera = &AddCamera(scene, Vec3(0, 20, -20), Vec3(0, 0, 0));
