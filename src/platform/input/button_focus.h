@@ -18,7 +18,7 @@ namespace platform {
 class ButtonFocus {
 public:
     /// A focus for the UI of `engine`'s scene.
-    explicit ButtonFocus(const Engine& engine) : engine_(engine) {}
+    explicit ButtonFocus(Engine& engine) : engine_(engine) {}
 
     /// Moves to the nearest interactable button whose centre lies within 60 degrees of
     /// `direction` (y up) from the focused one, its sideways offset counting double; stays when
@@ -42,7 +42,7 @@ private:
     void Collect();
     void Set(Button* button);
 
-    const Engine& engine_;
+    Engine& engine_;
     Ref<Button> focused_;
     std::vector<Candidate> candidates_;
     std::vector<Canvas*> canvases_;
