@@ -54,7 +54,7 @@ protected:
         buttons["Middle"]->Interactable(false);
     }
 
-    std::string FocusedName() const {
+    std::string FocusedName() {
         const Button* focused = input.Focus().Focused();
         return focused ? focused->Owner().Name() : "none";
     }
