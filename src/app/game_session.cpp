@@ -41,6 +41,9 @@ DataDirLock GameSession::LockDataDir(const std::filesystem::path& folder) {
 GameSession::GameSession(const PlayOptions& options, std::ostream& out)
     : options_(options),
       out_(out),
+      script_(options.inputScript.empty()
+                  ? std::vector<ScriptedInput>{}
+                  : ReadInputScript(options.inputScript, {options.width, options.height})),
       dataDir_(PrepareDataDir(options)),
       lock_(LockDataDir(dataDir_)),
       store_(DataDir::OpenStore(dataDir_, true)),
@@ -76,14 +79,19 @@ GameSession::GameSession(const PlayOptions& options, std::ostream& out)
     physics_ = std::make_unique<platform::PhysicsModule>(engine_);
     input_ = std::make_unique<platform::Input>(engine_);
     if (window_) {
-        windowInput_ = window_->AddEventListener(
-            [this](const SDL_Event& event) { input_->HandleEvent(event); });
+        windowInput_ =
+            window_->AddEventListener([this](const SDL_Event& event) { FeedInput(event); });
         render_ = std::make_unique<platform::RenderModule>(engine_, *window_);
         ui_ = std::make_unique<platform::UiRenderer>(engine_);
         uiOverlay_ =
             render_->AddOverlay([this](int width, int height) { ui_->Draw(width, height); });
     }
 
+    if (!options_.inputRecord.empty())
+        recorder_ = std::make_unique<InputRecorder>(options_.inputRecord);
+    if (!options_.inputScript.empty())
+        scriptPlayer_ = std::make_unique<InputScriptPlayer>(
+            engine_, std::move(script_), [this](const SDL_Event& event) { FeedInput(event); });
     if (options_.autopilot) autopilot_ = std::make_unique<Autopilot>(engine_, *input_, out_);
 
     if (options_.scene.empty()) {
@@ -100,6 +108,11 @@ GameSession::~GameSession() {
     // Take the scene down while the modules its components talk to are still there.
     autopilot_.reset();
     engine_.LoadScene([](platform::Scene&) {});
+}
+
+void GameSession::FeedInput(const SDL_Event& event) {
+    if (recorder_) recorder_->Write(engine_.GetTime().time, event, engine_.Screen());
+    input_->HandleEvent(event);
 }
 
 bool GameSession::Finished(long long framesRun) const {

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/data_dir_lock.h"
+#include "app/input_script.h"
 #include "app/play_options.h"
 #include "platform/analytics/json_lines_analytics.h"
 #include "platform/core/event.h"
@@ -51,9 +52,13 @@ private:
     bool Finished(long long framesRun) const;
     void RunHeadless();
     void RunWindowed();
+    /// Hands an input event (of the window or the script) to the input, recording it if asked.
+    void FeedInput(const SDL_Event& event);
 
     PlayOptions options_;
     std::ostream& out_;
+    /// Read first, so a bad script stops the run before the data folder is touched.
+    std::vector<ScriptedInput> script_;
     std::filesystem::path dataDir_;
     DataDirLock lock_;
     std::unique_ptr<platform::SqliteKeyValueStore> store_;
@@ -70,6 +75,8 @@ private:
     platform::Subscription windowInput_;
     platform::Subscription uiOverlay_;
     std::unique_ptr<Autopilot> autopilot_;
+    std::unique_ptr<InputRecorder> recorder_;
+    std::unique_ptr<InputScriptPlayer> scriptPlayer_;
 };
 
 }  // namespace app

@@ -53,6 +53,10 @@ PlayCommand::PlayCommand(CLI::App& cli) {
         ->capture_default_str();
     play_->add_flag("--autopilot", options_.autopilot,
                     "Let the autopilot play through the joystick");
+    play_->add_option("--input", options_.inputScript,
+                      "Feed the input events of this JSON-lines file, as real input");
+    play_->add_option("--record", options_.inputRecord,
+                      "Write every input event of the session to FILE, in the --input format");
 }
 
 bool PlayCommand::Chosen() const {

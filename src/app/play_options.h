@@ -36,6 +36,10 @@ struct PlayOptions {
     std::string contentDir;
     /// Let the autopilot play through the joystick.
     bool autopilot = false;
+    /// Feed the input events of this JSON-lines file (see app/input_script.h); empty: none.
+    std::string inputScript;
+    /// Write every input event of the session to this file in the same format; empty: none.
+    std::string inputRecord;
 };
 
 }  // namespace app

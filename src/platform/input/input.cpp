@@ -4,18 +4,22 @@
 #include <string>
 
 #include "platform/core/log.h"
+#include "platform/scene/scene.h"
+#include "platform/ui/joystick.h"
 
 namespace platform {
 
 namespace {
 constexpr float kAxisRange = 32767.0f;
+/// How far the stick must be pushed to move the focus once; it moves again after coming back.
+constexpr float kStickFocusThreshold = 0.5f;
 
 float AxisValue(Sint16 raw) {
     return std::clamp(static_cast<float>(raw) / kAxisRange, -1.0f, 1.0f);
 }
 }  // namespace
 
-Input::Input(Engine& engine) : engine_(engine) {
+Input::Input(Engine& engine) : engine_(engine), focus_(engine) {
     engine_.AddModule(*this);
     engine_.Provide<Input>(this);
 }
@@ -73,17 +77,41 @@ void Input::HandleEvent(const SDL_Event& event) {
                 keys_[static_cast<std::size_t>(event.key.keysym.scancode)] =
                     event.type == SDL_KEYDOWN;
             break;
-        case SDL_CONTROLLERAXISMOTION:
+        case SDL_CONTROLLERAXISMOTION: {
+            const Vec2 previous = stick_;
             if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX)
                 stick_.x = AxisValue(event.caxis.value);
             // Controllers report down as positive; the UI's y runs up.
             if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY)
                 stick_.y = -AxisValue(event.caxis.value);
+            StickFocus(previous);
             break;
+        }
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP:
             if (event.cbutton.button < SDL_CONTROLLER_BUTTON_MAX)
                 buttons_[event.cbutton.button] = event.type == SDL_CONTROLLERBUTTONDOWN;
+            if (event.type == SDL_CONTROLLERBUTTONDOWN) {
+                switch (event.cbutton.button) {
+                    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+                        focus_.Move({0.0f, 1.0f});
+                        break;
+                    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+                        focus_.Move({0.0f, -1.0f});
+                        break;
+                    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+                        focus_.Move({-1.0f, 0.0f});
+                        break;
+                    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+                        focus_.Move({1.0f, 0.0f});
+                        break;
+                    case SDL_CONTROLLER_BUTTON_A:
+                        focus_.Press();
+                        break;
+                    default:
+                        break;
+                }
+            }
             break;
         case SDL_CONTROLLERDEVICEADDED:
             OpenController(event.cdevice.which);
@@ -101,6 +129,16 @@ void Input::HandleEvent(const SDL_Event& event) {
 
 Vec2 Input::FromWindow(float x, float y) const {
     return {x, static_cast<float>(engine_.Screen().height) - y};
+}
+
+void Input::StickFocus(const Vec2& previous) {
+    if (glm::length(previous) >= kStickFocusThreshold || glm::length(stick_) < kStickFocusThreshold)
+        return;
+    const Joystick* joystick = engine_.GetScene().FindFirst<Joystick>();
+    if (joystick && joystick->IsActiveAndEnabled()) return;
+    // The stick's main axis only: a push a little off straight still means that way.
+    focus_.Move(std::abs(stick_.x) >= std::abs(stick_.y) ? Vec2(stick_.x > 0 ? 1.0f : -1.0f, 0.0f)
+                                                         : Vec2(0.0f, stick_.y > 0 ? 1.0f : -1.0f));
 }
 
 void Input::OpenController(int deviceIndex) {
@@ -144,6 +182,7 @@ void Input::PointerUp() {
 
 void Input::Press(const Vec2& position, PointerSource source) {
     if (pointerHeld_) Release();
+    focus_.Clear();
     pointerHeld_ = true;
     source_ = source;
     pointerPosition_ = pressPosition_ = position;

@@ -9,6 +9,7 @@
 
 #include "platform/core/object.h"
 #include "platform/engine.h"
+#include "platform/input/button_focus.h"
 #include "platform/ui/pointer_handler.h"
 #include "platform/ui/ui_raycaster.h"
 
@@ -24,6 +25,11 @@ namespace platform {
 /// PointerDown, PointerMove and PointerUp directly. With a window:
 ///   platform::Input input(engine);
 ///   window.AddEventListener([&](const SDL_Event& event) { input.HandleEvent(event); });
+///
+/// A game controller presses buttons through a focus (see ButtonFocus): the d-pad moves it to
+/// the nearest interactable button that way, and so does a push of the left stick while no
+/// active joystick steers with the stick; A clicks the focused button. A press of the mouse or a
+/// finger takes the focus away. Neither kind of press reaches the joystick through a button.
 class Input final : public EngineModule {
 public:
     /// Joins `engine` as a module and as its Input service.
@@ -63,6 +69,9 @@ public:
     /// The left stick of the game controller moved last, each axis -1..1, y up.
     const Vec2& StickAxis() const { return stick_; }
 
+    /// The gamepad's focus on the buttons.
+    ButtonFocus& Focus() { return focus_; }
+
     /// Lets go of everything: the press is cancelled, keys, buttons and the stick read as
     /// released. Done when the window loses focus, so nothing stays stuck down.
     void ReleaseAll();
@@ -84,6 +93,8 @@ private:
     Vec2 FromWindow(float x, float y) const;
     void OpenController(int deviceIndex);
     void CloseController(SDL_JoystickID instance);
+    /// Moves the focus on a push of the stick past half way, unless a joystick steers with it.
+    void StickFocus(const Vec2& previous);
 
     Engine& engine_;
     UiRaycaster raycaster_;
@@ -102,6 +113,7 @@ private:
     std::array<bool, SDL_CONTROLLER_BUTTON_MAX> buttons_{};
     Vec2 stick_{0.0f};
     std::vector<SDL_GameController*> controllers_;
+    ButtonFocus focus_;
 };
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/log.h"
+#include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/sprite.h"
 #include "platform/ui/text.h"
@@ -12,12 +13,23 @@ namespace platform {
 
 namespace {
 
+/// The focus frame: a light yellow band this many reference pixels wide, just outside the button.
+constexpr float kFocusFrameWidth = 5.0f;
+const Color kFocusFrameColor{1.0f, 0.9f, 0.25f, 1.0f};
+
 std::uint32_t PackColor(const Color& color) {
     const auto channel = [](float value) {
         return static_cast<std::uint32_t>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));
     };
     return channel(color.x) | channel(color.y) << 8 | channel(color.z) << 16 |
            channel(color.w) << 24;
+}
+
+/// The unavailable look of `image`: its material's "_EffectAmount", 0 without a material.
+float EffectAmount(const Image& image) {
+    static const int effectAmount = Material::PropertyToID("_EffectAmount");
+    const Material* material = image.DrawnMaterial();
+    return material ? material->GetFloat(effectAmount) : 0.0f;
 }
 
 }  // namespace
@@ -31,6 +43,9 @@ void UiMeshBuilder::Build(const Engine& engine, const ScreenSize& screen) {
                 AddImage(*image, geometry);
             else if (const auto* text = dynamic_cast<const Text*>(component.get()))
                 AddText(*text, geometry);
+            else if (const auto* button = dynamic_cast<const Button*>(component.get());
+                     button && button->Focused() && button->Interactable())
+                AddFocusFrame(geometry);
         }
     });
 }
@@ -90,7 +105,23 @@ void UiMeshBuilder::AddImage(const Image& image, const UiGeometry& geometry) {
             break;
     }
     AddShape(quad, rect, PackColor(color), kind, parameter, radialFill,
-             std::clamp(image.effectAmount, 0.0f, 1.0f));
+             std::clamp(EffectAmount(image), 0.0f, 1.0f));
+}
+
+void UiMeshBuilder::AddFocusFrame(const UiGeometry& geometry) {
+    const UiRect rect = geometry.ScreenRect();
+    const float width = kFocusFrameWidth * geometry.scaleFactor;
+    const Vec2 outerMin = rect.min - Vec2(width);
+    const Vec2 outerMax = rect.max + Vec2(width);
+    const UiRect bands[4] = {
+        {outerMin, {outerMax.x, rect.min.y}},                  // below
+        {{outerMin.x, rect.max.y}, outerMax},                  // above
+        {{outerMin.x, rect.min.y}, {rect.min.x, rect.max.y}},  // left
+        {{rect.max.x, rect.min.y}, {outerMax.x, rect.max.y}},  // right
+    };
+    const std::uint32_t color = PackColor(kFocusFrameColor);
+    for (const UiRect& band : bands)
+        AddShape(band, band, color, UiShapeKind::Rectangle, 0.0f, 1.0f, 0.0f);
 }
 
 void UiMeshBuilder::AddShape(const UiRect& quad, const UiRect& shapeRect, std::uint32_t color,

@@ -43,7 +43,8 @@ struct UiVertex {
 /// Builds the quads of every visible image and text of an engine's UI trees in drawing order:
 /// canvases by sorting order, parents before children, an object's components in order. Inactive
 /// objects, disabled components and fully transparent widgets add nothing; fill amounts cut the
-/// quads. The lists are reused from frame to frame, so a steady frame does not allocate.
+/// quads. A focused, interactable button gets a frame around it. The lists are reused from frame to
+/// frame, so a steady frame does not allocate.
 class UiMeshBuilder {
 public:
     /// Sets text with `fonts`, which must outlive the builder.
@@ -60,6 +61,8 @@ public:
 private:
     void AddImage(const Image& image, const UiGeometry& geometry);
     void AddText(const Text& text, const UiGeometry& geometry);
+    /// Frames the rectangle of the button the gamepad's focus is on.
+    void AddFocusFrame(const UiGeometry& geometry);
     /// Adds the quad `quad` of a shape covering `shapeRect`, both in screen pixels.
     void AddShape(const UiRect& quad, const UiRect& shapeRect, std::uint32_t color,
                   UiShapeKind kind, float parameter, float radialFill, float effect);

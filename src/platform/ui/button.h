@@ -36,6 +36,10 @@ public:
     void Interactable(bool value);
     /// The state shown now.
     ButtonState State() const;
+    /// Whether the gamepad's focus is on the button (set by the input module's ButtonFocus);
+    /// the UI renderer frames a focused, interactable button. Running state, not a setting.
+    bool Focused() const { return focused_; }
+    void Focused(bool value) { focused_ = value; }
 
     /// Raises `onClick` when the button is interactable, enabled and active, as a release over it
     /// would; returns whether it did. A listener's exception is logged with the button's object
@@ -73,6 +77,7 @@ private:
     bool interactable_ = true;
     bool pressed_ = false;
     bool pointerOver_ = false;
+    bool focused_ = false;
 };
 PLATFORM_REGISTER(Button);
 

@@ -8,4 +8,11 @@ void Image::OnEnable() {
     Sprites::Get(sprite);  // throws for an unknown name; the engine logs it with the object
 }
 
+Material& Image::OwnMaterial() {
+    if (!ownMaterial_)
+        ownMaterial_ =
+            material ? std::make_unique<Material>(*material) : std::make_unique<Material>();
+    return *ownMaterial_;
+}
+
 }  // namespace platform

@@ -1,11 +1,13 @@
 // An image widget: a coloured rectangle (or built-in sprite shape) of the screen-space layer.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "platform/core/component.h"
 #include "platform/core/field_types.h"
 #include "platform/core/math.h"
+#include "platform/ui/material.h"
 
 namespace platform {
 
@@ -41,8 +43,10 @@ public:
     /// under a panel) do not get them. Off by default: overlays and decorations let presses
     /// through unless a screen asks otherwise.
     bool raycastTarget = false;
-    /// The unavailable look, 0 to 1: 0 draws the colour as it is, 1 grey and darker.
-    float effectAmount = 0.0f;
+    /// The material shared with other widgets (an asset), or null for none. Its
+    /// "_EffectAmount" is the unavailable look, 0 to 1: 0 draws the colour as it is, 1 grey and
+    /// darker.
+    Material* material = nullptr;
 
     /// Opacity, the colour's fourth channel (what fades change).
     float Alpha() const { return color.w; }
@@ -53,6 +57,13 @@ public:
     const Color& Tint() const { return tint_; }
     void Tint(const Color& value) { tint_ = value; }
 
+    /// The image's own material, made on first use as a copy of the shared one (or empty), so
+    /// changing it changes this image only. Copies of the image share `material`, not this.
+    Material& OwnMaterial();
+    /// The material the image is drawn with: its own once made, otherwise the shared one; null
+    /// for none.
+    const Material* DrawnMaterial() const { return ownMaterial_ ? ownMaterial_.get() : material; }
+
     /// Checks the sprite name, so a misspelt one is reported with the object it sits on.
     void OnEnable() override;
 
@@ -62,11 +73,12 @@ public:
             .Public("fillMethod", &Image::fillMethod)
             .Public("fillAmount", &Image::fillAmount)
             .Public("raycastTarget", &Image::raycastTarget)
-            .Public("effectAmount", &Image::effectAmount);
+            .Public("material", &Image::material);
     }
 
 private:
     Color tint_{1.0f};
+    std::unique_ptr<Material> ownMaterial_;
 };
 PLATFORM_REGISTER(Image);
 

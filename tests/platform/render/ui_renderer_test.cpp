@@ -149,7 +149,7 @@ TEST_F(UiRendererTest, GameScreenDrawsOffscreen) {
         AddText(buy.Owner(), "Label", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {}, {0, 0}}, "LEVEL 3", 36);
         Image& max = AddImage(root, "Max", {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-40, -60}, {260, 90}},
                               Color(1.0f, 0.55f, 0.1f, 1), "rounded");
-        max.effectAmount = 1.0f;
+        max.OwnMaterial().SetFloat(platform::Material::PropertyToID("_EffectAmount"), 1.0f);
         AddText(max.Owner(), "Label", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {}, {0, 0}}, "MAX", 36);
         // A timer ring, a quarter gone.
         Image& timer =
@@ -209,6 +209,58 @@ TEST_F(UiRendererTest, GameScreenDrawsOffscreen) {
         for (int x = 0; x < kWidth; x += 4)
             if (At(x, y)[0] > 200 && At(x, y)[1] < 60) ++red;
     EXPECT_EQ(red, 0);
+}
+
+TEST_F(UiRendererTest, EffectAmountGreysWidgetsOfASharedOrOwnMaterial) {
+    const int effectAmount = platform::Material::PropertyToID("_EffectAmount");
+    platform::Material unavailable;
+    unavailable.SetFloat(effectAmount, 1.0f);
+    const Color orange(1.0f, 0.55f, 0.1f, 1.0f);
+    Image* normal = nullptr;
+    Image* sharedGrey = nullptr;
+    Image* ownGrey = nullptr;
+    BuildScreen([&](GameObject& root) {
+        normal =
+            &AddImage(root, "Normal", {{0, 0}, {0, 0}, {0, 0}, {100, 300}, {200, 100}}, orange);
+        normal->Owner().AddComponent<platform::Button>();
+        sharedGrey =
+            &AddImage(root, "Shared", {{0, 0}, {0, 0}, {0, 0}, {500, 300}, {200, 100}}, orange);
+        sharedGrey->Owner().AddComponent<platform::Button>();
+        sharedGrey->material = &unavailable;
+        ownGrey = &AddImage(root, "Own", {{0, 0}, {0, 0}, {0, 0}, {900, 300}, {200, 100}}, orange);
+        ownGrey->Owner().AddComponent<platform::Button>();
+        ownGrey->OwnMaterial().SetFloat(effectAmount, 1.0f);
+    });
+    Render();
+    const std::string path = ::testing::TempDir() + "ui_greyed_buttons.png";
+    platform::WritePng(frame, path);
+    std::printf("UI screenshot: %s\n", path.c_str());
+
+    ExpectColor(200, 350, {255, 140, 26}, "available button");
+    for (const int x : {600, 1000}) {
+        SCOPED_TRACE(x);
+        const auto grey = At(x, 350);
+        EXPECT_EQ(grey[0], grey[1]) << "desaturated";
+        EXPECT_EQ(grey[1], grey[2]) << "desaturated";
+        EXPECT_LT(grey[0], 140) << "darker than the colour's own brightness";
+        EXPECT_GT(grey[0], 40) << "still visible over the background";
+    }
+
+    ExpectColor(200, 401, kClear, "no focus frame before the gamepad moves");
+
+    // The gamepad's focus is framed: the first interactable button takes it.
+    ASSERT_EQ(input.Focus().Move({1.0f, 0.0f}), normal->Owner().GetComponent<platform::Button>());
+    Render();
+    ExpectColor(200, 402, {255, 230, 64}, "focus frame above the button");
+    ExpectColor(97, 350, {255, 230, 64}, "focus frame left of the button");
+    ExpectColor(200, 350, {255, 140, 26}, "the button itself unchanged");
+
+    // Back to available: the shared material changes every widget using it.
+    unavailable.SetFloat(effectAmount, 0.0f);
+    Render();
+    ExpectColor(600, 350, {255, 140, 26}, "shared material set back to 0");
+    const auto own = At(1000, 350);
+    EXPECT_EQ(own[0], own[2]) << "the own material stays greyed";
 }
 
 TEST_F(UiRendererTest, WindowClicksReachButtonsAndTheirLookChanges) {
