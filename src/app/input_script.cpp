@@ -114,7 +114,10 @@ std::string KeyName(SDL_Scancode code) {
     return name;
 }
 
-json PointerLine(double time, const char* kind, int x, int y) {
+/// Recorded lines keep the members in the documented order: "t" first.
+using RecordedLine = nlohmann::ordered_json;
+
+RecordedLine PointerLine(double time, const char* kind, int x, int y) {
     return {{"t", time}, {"pointer", kind}, {"x", x}, {"y", y}};
 }
 
@@ -150,7 +153,7 @@ std::vector<ScriptedInput> ReadInputScript(const std::filesystem::path& file,
 
 std::optional<std::string> InputScriptLine(double time, const SDL_Event& event,
                                            const platform::ScreenSize& screen) {
-    json line;
+    RecordedLine line;
     switch (event.type) {
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
@@ -158,7 +161,7 @@ std::optional<std::string> InputScriptLine(double time, const SDL_Event& event,
                 return std::nullopt;
             line = event.type == SDL_MOUSEBUTTONDOWN
                        ? PointerLine(time, "down", event.button.x, event.button.y)
-                       : json{{"t", time}, {"pointer", "up"}};
+                       : RecordedLine{{"t", time}, {"pointer", "up"}};
             break;
         case SDL_MOUSEMOTION:
             if (event.motion.which == SDL_TOUCH_MOUSEID) return std::nullopt;
