@@ -106,10 +106,22 @@ struct Autopilot::View {
     std::vector<GameObject*> coins;
     GameObject* refinery = nullptr;
     GameObject* squeezer = nullptr;
+
+    /// Sees nothing again, keeping the lists' room.
+    void Clear() {
+        player = nullptr;
+        rig = nullptr;
+        at = Vec3(0.0f);
+        bag = stack = stackCapacity = 0;
+        money = -1;
+        for (auto* list : {&minable, &scannable, &loose, &cubes, &coins}) list->clear();
+        deposits.clear();
+        refinery = squeezer = nullptr;
+    }
 };
 
 Autopilot::Autopilot(platform::Engine& engine, platform::Input& input, std::ostream& out)
-    : engine_(engine), input_(input), out_(out) {
+    : engine_(engine), input_(input), out_(out), view_(std::make_unique<View>()) {
     engine_.AddModule(*this);
 }
 
@@ -129,7 +141,8 @@ void Autopilot::SceneUnloading() {
 void Autopilot::BeginFrame() {
     const double now = engine_.GetTime().time;
     // The character is watched every frame; the rest of the scene at each decision.
-    View view;
+    View& view = *view_;
+    view.Clear();
     ObserveCharacter(view);
     if (!view.player) {
         StandStill();
@@ -162,14 +175,14 @@ void Autopilot::ObserveWorld(View& view) const {
         view.stackCapacity = bagSystem->maxCubeVolume;
     ObserveDeposits(view);
     ObserveItems(view);
-    for (MoneyComponent* coin : scene.FindAll<MoneyComponent>())
-        view.coins.push_back(&coin->Owner());
+    scene.FindAll(coins_);
+    for (MoneyComponent* coin : coins_) view.coins.push_back(&coin->Owner());
     view.refinery = DropZone(scene.FindFirst<RefineryComponent>());
     view.squeezer = DropZone(scene.FindFirst<SqueezerComponent>());
 }
 
 void Autopilot::ObserveDeposits(View& view) const {
-    view.deposits = engine_.GetScene().FindAll<ResourceComponent>();
+    engine_.GetScene().FindAll(view.deposits);
     for (ResourceComponent* deposit : view.deposits) {
         if (deposit->IsDestroy()) continue;
         GameObject& object = deposit->Owner();
@@ -179,7 +192,8 @@ void Autopilot::ObserveDeposits(View& view) const {
 }
 
 void Autopilot::ObserveItems(View& view) const {
-    for (Resource* item : engine_.GetScene().FindAll<Resource>()) {
+    engine_.GetScene().FindAll(items_);
+    for (Resource* item : items_) {
         GameObject& object = item->Owner();
         if (object.CompareTag(PlayerBagSystem::kCubeTag)) {
             // A cube lying in the world stands free; one on the stack hangs under the character,

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -11,6 +12,8 @@
 #include "platform/engine.h"
 #include "platform/input/input.h"
 
+class MoneyComponent;
+class Resource;
 class ResourceComponent;
 
 namespace app {
@@ -113,6 +116,12 @@ private:
     platform::Engine& engine_;
     platform::Input& input_;
     std::ostream& out_;
+    /// What is seen, kept from frame to frame so that looking allocates nothing once its lists
+    /// have grown; emptied at the start of every frame.
+    std::unique_ptr<View> view_;
+    /// Buffers of the scene queries, kept for the same reason.
+    mutable std::vector<Resource*> items_;
+    mutable std::vector<MoneyComponent*> coins_;
 
     Goal goal_ = Goal::Idle;
     platform::Ref<platform::GameObject> target_;

@@ -35,6 +35,8 @@ public:
     static constexpr std::string_view kPlayerTag = "Player";
     /// The animator parameter of the working machine.
     static constexpr std::string_view kWorkParameter = "Work";
+    /// Game seconds a processed item stays hidden in the scene before it is destroyed.
+    static constexpr float kDoneSeconds = 5.0f;
 
     // Scene settings -----------------------------------------------------------------------------
 

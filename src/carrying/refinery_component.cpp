@@ -62,5 +62,10 @@ platform::Routine RefineryComponent::Convey(Ref<Resource> item) {
     tweens.Move(obj, point2->Position(), step);
     co_await platform::Wait::RealMs(
         static_cast<int>(time * 1000.0f / static_cast<float>(requirement)));
-    if (item) item->Owner().SetActive(false);
+    // Refined: the item is done. It hides at once and leaves the scene a moment later, so
+    // nothing is kept for it.
+    if (item) {
+        item->Owner().SetActive(false);
+        GetEngine().Destroy(item->Owner(), kDoneSeconds);
+    }
 }

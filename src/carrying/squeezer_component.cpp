@@ -25,9 +25,10 @@ platform::Routine SqueezerComponent::Process() {
     while (Resources() - requirement >= 0) {
         Resources(Resources() - requirement);
         // Counted cubes are never more than the cubes held; were they, the pressing goes on
-        // without one rather than reading past the stack.
+        // without one rather than reading past the stack. The pressed cube is done: hidden since
+        // its delivery, it leaves the scene a moment later, so nothing is kept for it.
         if (const Ref<Resource> cube = TakeWaiting())
-            cube->Owner().LocalScale(platform::Vec3(1.0f));
+            GetEngine().Destroy(cube->Owner(), kDoneSeconds);
 
         GameObject& display = platform::RequiredPart(testCube, *this, "testCube");
         display.SetActive(true);

@@ -131,6 +131,30 @@ void Engine::ForgetComponent(Component& component) {
     scheduler_.StopAll(component);
 }
 
+void Engine::ListComponent(Component& component) {
+    if (component.classList_) return;
+    std::vector<Component*>& list = classLists_[&component.GetClass()];
+    component.classList_ = &list;
+    component.classListIndex_ = list.size();
+    list.push_back(&component);
+}
+
+void Engine::UnlistComponent(Component& component) {
+    if (!component.classList_) return;
+    std::vector<Component*>& list = *component.classList_;
+    Component* last = list.back();
+    list[component.classListIndex_] = last;
+    last->classListIndex_ = component.classListIndex_;
+    list.pop_back();
+    component.classList_ = nullptr;
+}
+
+bool Engine::DerivesFrom(const ClassInfo& type, const ClassInfo& base) {
+    for (const ClassInfo* info = &type; info; info = info->base)
+        if (info == &base) return true;
+    return false;
+}
+
 void Engine::HookList::Remove(Component* component) {
     for (Component*& item : items)
         if (item == component) {
@@ -179,7 +203,10 @@ void Engine::Destroy(GameObject& object, float delay) {
     }
     tweens_->KillTarget(object);
     object.MarkDestroyed();
-    for (auto& component : object.components_) component->MarkDead();
+    for (auto& component : object.components_) {
+        component->MarkDead();
+        UnlistComponent(*component);
+    }
     // The memory goes at the end of the frame; until then every reference reads it as gone.
     graveyard_.push_back(nullptr);
     if (object.parent_ && !object.parent_->destroyed_) {

@@ -135,6 +135,17 @@ public:
     /// Whether Quit has been called.
     bool QuitRequested() const { return quit_; }
 
+    // Components by class ------------------------------------------------------------------------
+
+    /// Calls `visit(Component&)` for every component of class `type` or a class derived from
+    /// it that sits on an object of this engine's scene and is not destroyed, in no set order.
+    template <typename Visit>
+    void ForEachOfClass(const ClassInfo& type, Visit&& visit) const {
+        for (const auto& [listed, components] : classLists_)
+            if (!components.empty() && DerivesFrom(*listed, type))
+                for (Component* component : components) visit(*component);
+    }
+
     /// Calls `callback` on `component`, logging an escaping exception with the object's name and
     /// the callback's name.
     template <typename Call>
@@ -161,6 +172,12 @@ private:
     void ComponentAwake(Component& component);
     void QueueStart(Component& component);
     void ForgetComponent(Component& component);
+    /// Adds `component` to the list of its class (once); it sits on an object of the scene.
+    void ListComponent(Component& component);
+    /// Takes `component` out of the list of its class, if it is in one.
+    static void UnlistComponent(Component& component);
+    /// Whether `type` is `base` or has it among its bases.
+    static bool DerivesFrom(const ClassInfo& type, const ClassInfo& base);
     void RunHooks(HookList& list, void (Component::*hook)(), const char* name);
     void FreeGraveyard();
     void ReplaceScene(const SceneSource& source, int index);
@@ -176,6 +193,9 @@ private:
     Scheduler scheduler_;
     std::unique_ptr<TweenEngine> tweens_;
     ScreenSize screen_;
+    /// The components of the scene by their exact class. Declared before the scene, so it outlives
+    /// every component that is in it.
+    std::unordered_map<const ClassInfo*, std::vector<Component*>> classLists_;
     std::unique_ptr<Scene> scene_;
     std::vector<EngineModule*> modules_;
     std::unordered_map<std::type_index, void*> services_;

@@ -84,6 +84,24 @@ TEST_F(RefineryComponentTest, TwelveItemsMakeTwoCubesOneSecondApartAfterHalfASec
     EXPECT_EQ(made[0].type, ResourceType::Rock);
 }
 
+TEST_F(RefineryComponentTest, RefinedItemsLeaveTheSceneAndWaitingOnesStay) {
+    BuildWith();
+    std::vector<platform::Ref<GameObject>> items;
+    for (GameObject* object : Deliver(6, ore)) items.emplace_back(object);
+    refinery->AddMaterials(6);
+    StepSeconds(1.6);
+    ASSERT_EQ(made.size(), 1u);
+    // The five refined items are hidden at once, then gone; the sixth still waits.
+    for (int i = 1; i < 6; ++i) {
+        ASSERT_TRUE(items[i]) << "item " << i;
+        EXPECT_FALSE(items[i]->ActiveSelf()) << "item " << i;
+    }
+    StepSeconds(FactoryComponent::kDoneSeconds);
+    for (int i = 1; i < 6; ++i) EXPECT_FALSE(items[i]) << "item " << i << " is kept";
+    ASSERT_TRUE(items[0]);
+    EXPECT_EQ(&Waiting(*refinery).back()->Owner(), items[0].Get());
+}
+
 TEST_F(RefineryComponentTest, DeliveryOfNothingSwitchesWorkOnAndOffAfterHalfASecond) {
     BuildWith();
     refinery->AddMaterials(0);

@@ -74,6 +74,19 @@ TEST_F(SqueezerComponentTest, ThreeCubesMakeThreePressingsOfTwoCoinsEach) {
     EXPECT_NEAR(std::abs(glm::dot(coins[0].rotation, turned)), 1.0f, 1e-4f);
 }
 
+TEST_F(SqueezerComponentTest, PressedCubesLeaveTheScene) {
+    BuildWith();
+    Deliver(2);
+    std::vector<platform::Ref<Resource>> cubes(Waiting(*squeezer).begin(),
+                                               Waiting(*squeezer).end());
+    squeezer->AddMaterials(1);
+    StepSeconds(1.5 + FactoryComponent::kDoneSeconds);
+    // The top cube was pressed and is gone; the other still waits.
+    EXPECT_FALSE(cubes[1]) << "the pressed cube is kept";
+    ASSERT_TRUE(cubes[0]);
+    EXPECT_EQ(Waiting(*squeezer).back().Get(), cubes[0].Get());
+}
+
 TEST_F(SqueezerComponentTest, ADeliveryOfNothingWaitsForCubesAndTheNextDeliveryPressesThem) {
     BuildWith();
     squeezer->AddMaterials(0);

@@ -4,7 +4,9 @@
 
 namespace platform {
 
-Component::~Component() = default;
+Component::~Component() {
+    Engine::UnlistComponent(*this);
+}
 
 Engine& Component::GetEngine() const {
     if (owner_ && owner_->GetScene()) return owner_->GetScene()->GetEngine();

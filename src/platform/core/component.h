@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/reflection.h"
 #include "platform/time/routine.h"
@@ -83,6 +84,9 @@ private:
     bool startQueued_ = false;
     /// Whether the engine currently counts this component as enabled (OnEnable was called).
     bool live_ = false;
+    /// The engine's list of this component's class while it is in a scene, and its place there.
+    std::vector<Component*>* classList_ = nullptr;
+    std::size_t classListIndex_ = 0;
 };
 
 }  // namespace platform

@@ -39,7 +39,18 @@ void GameObject::RefreshActive(bool parentActive) {
 
 void GameObject::AttachTo(Scene* scene) {
     scene_ = scene;
+    for (auto& component : components_) {
+        if (scene && component->IsAlive())
+            scene->GetEngine().ListComponent(*component);
+        else
+            Engine::UnlistComponent(*component);
+    }
     for (auto& child : children_) child->AttachTo(scene);
+}
+
+void GameObject::TakeLastPlace() {
+    static std::uint64_t lastPlace = 0;
+    place_ = ++lastPlace;
 }
 
 void GameObject::MarkDestroyed() {
@@ -67,6 +78,7 @@ GameObject& GameObject::CreateChild(std::string childName) {
     GameObject& result = *child;
     child->parent_ = this;
     children_.push_back(std::move(child));
+    result.TakeLastPlace();
     result.AttachTo(scene_);
     result.RefreshActive(activeInHierarchy_);
     return result;
@@ -101,6 +113,7 @@ void GameObject::SetParent(GameObject* parent, bool keepWorld) {
     } else {
         scene_->roots_.push_back(std::move(self));
     }
+    TakeLastPlace();
     if (keepWorld) {
         Position(worldPosition);
         Rotation(worldRotation);
@@ -180,6 +193,7 @@ Component& GameObject::AddComponent(std::unique_ptr<Component> component) {
     Component& result = *component;
     component->owner_ = this;
     components_.push_back(std::move(component));
+    if (scene_) scene_->GetEngine().ListComponent(result);
     if (scene_ && !scene_->Building() && activeInHierarchy_)
         scene_->GetEngine().ComponentLive(result, result.enabled_);
     return result;

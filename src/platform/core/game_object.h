@@ -1,6 +1,7 @@
 // Scene objects: name, tag, active flags, placement in the hierarchy and the components on them.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -105,6 +106,9 @@ private:
     void RefreshActive(bool parentActive);
     void AttachTo(Scene* scene);
     void MarkDestroyed();
+    /// Gives the object a place after every object placed before: it was just appended to its
+    /// siblings (or the roots), so among them the places keep the sibling order.
+    void TakeLastPlace();
 
     std::string name_;
     std::string tag_ = "Untagged";
@@ -115,6 +119,8 @@ private:
     bool dontDestroyOnLoad_ = false;
     Scene* scene_ = nullptr;
     GameObject* parent_ = nullptr;
+    /// Orders the object among its siblings (see TakeLastPlace).
+    std::uint64_t place_ = 0;
     std::vector<std::unique_ptr<GameObject>> children_;
     std::vector<std::unique_ptr<Component>> components_;
 

@@ -20,6 +20,7 @@ GameObject& Scene::Adopt(std::unique_ptr<GameObject> root, GameObject* parent) {
         parent->children_.push_back(std::move(root));
     else
         roots_.push_back(std::move(root));
+    result.TakeLastPlace();
     result.AttachTo(this);
     result.RefreshActive(parent ? parent->ActiveInHierarchy() : true);
     return result;
@@ -51,6 +52,66 @@ GameObject* Scene::Find(std::string_view path) const {
         rest = next == std::string_view::npos ? std::string_view() : rest.substr(next + 1);
     }
     return current;
+}
+
+void Scene::Listed(const ClassInfo& type, std::vector<Component*>& out) const {
+    out.clear();
+    engine_.ForEachOfClass(type, [&](Component& component) {
+        if (Findable(component)) out.push_back(&component);
+    });
+    std::sort(out.begin(), out.end(),
+              [](const Component* a, const Component* b) { return Before(*a, *b); });
+}
+
+Component* Scene::FirstListed(const ClassInfo& type) const {
+    Component* first = nullptr;
+    engine_.ForEachOfClass(type, [&](Component& component) {
+        if (Findable(component) && (!first || Before(component, *first))) first = &component;
+    });
+    return first;
+}
+
+bool Scene::Findable(const Component& component) const {
+    const GameObject& owner = component.Owner();
+    return component.IsAlive() && owner.scene_ == this && owner.ActiveInHierarchy();
+}
+
+namespace {
+int Depth(const GameObject* object) {
+    int depth = 0;
+    for (; object->Parent(); object = object->Parent()) ++depth;
+    return depth;
+}
+}  // namespace
+
+bool Scene::Before(const Component& a, const Component& b) {
+    const GameObject* x = &a.Owner();
+    const GameObject* y = &b.Owner();
+    if (x == y) {
+        // On one object: the order of its components.
+        for (const auto& component : x->Components()) {
+            if (component.get() == &a) return &a != &b;
+            if (component.get() == &b) return false;
+        }
+        return false;
+    }
+    // Parents come before their children; otherwise the branches' places under their common
+    // parent decide.
+    int dx = Depth(x);
+    int dy = Depth(y);
+    for (; dx > dy; --dx) {
+        x = x->Parent();
+        if (x == y) return false;
+    }
+    for (; dy > dx; --dy) {
+        y = y->Parent();
+        if (y == x) return true;
+    }
+    while (x->Parent() != y->Parent()) {
+        x = x->Parent();
+        y = y->Parent();
+    }
+    return x->place_ < y->place_;
 }
 
 namespace {

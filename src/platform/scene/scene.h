@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/core/game_object.h"
@@ -42,15 +43,31 @@ public:
     template <typename T>
     std::vector<T*> FindAll() const {
         std::vector<T*> result;
-        for (const auto& root : roots_) Collect(*root, result);
+        FindAll(result);
         return result;
+    }
+    /// Fills `out` (emptied first) with what FindAll<T>() returns; a buffer kept from one call
+    /// to the next allocates nothing once it has grown to the count.
+    template <typename T>
+    void FindAll(std::vector<T*>& out) const {
+        out.clear();
+        if constexpr (kListedClass<T>) {
+            Listed(T::StaticClass(), found_);
+            for (Component* component : found_) out.push_back(static_cast<T*>(component));
+        } else {
+            for (const auto& root : roots_) Collect(*root, out);
+        }
     }
     /// The first component of type `T` on an active object, or null.
     template <typename T>
     T* FindFirst() const {
-        for (const auto& root : roots_)
-            if (T* found = root->GetComponentInChildren<T>()) return found;
-        return nullptr;
+        if constexpr (kListedClass<T>) {
+            return static_cast<T*>(FirstListed(T::StaticClass()));
+        } else {
+            for (const auto& root : roots_)
+                if (T* found = root->GetComponentInChildren<T>()) return found;
+            return nullptr;
+        }
     }
 
     /// True while the scene is being built: creation steps wait until the build is done.
@@ -59,6 +76,26 @@ public:
 private:
     friend class Engine;
     friend class GameObject;
+
+    /// Whether the engine lists components of `T` by class: a component class that declares its
+    /// own class (not one that only inherits its base's declaration).
+    template <typename T>
+    static constexpr bool kListedClass = [] {
+        if constexpr (std::is_base_of_v<Component, T> && requires { T::StaticClass(); })
+            return std::is_same_v<decltype(&T::GetClass), const ClassInfo& (T::*)() const>;
+        else
+            return false;
+    }();
+
+    /// Fills `out` with the components of class `type` (or derived) on active objects, in
+    /// scene order, from the engine's lists.
+    void Listed(const ClassInfo& type, std::vector<Component*>& out) const;
+    /// The first of what Listed gives, or null.
+    Component* FirstListed(const ClassInfo& type) const;
+    /// Whether `component` is found by the queries: alive, on an active object of this scene.
+    bool Findable(const Component& component) const;
+    /// Whether `a` comes before `b` in scene order.
+    static bool Before(const Component& a, const Component& b);
 
     template <typename T>
     static void Collect(const GameObject& object, std::vector<T*>& out) {
@@ -74,6 +111,8 @@ private:
     Engine& engine_;
     std::deque<std::unique_ptr<GameObject>> roots_;
     bool building_ = false;
+    /// The buffer Listed fills for FindAll, kept so that queries allocate nothing.
+    mutable std::vector<Component*> found_;
 };
 
 }  // namespace platform

@@ -1,8 +1,11 @@
 // Tearing a scene down: every root goes, in scene order, and a scene of a million roots goes in
-// time linear in its objects (the benchmark SceneTeardown measures how it grows).
+// time linear in its objects (the benchmark SceneTeardown measures how it grows); queries by class
+// keep scene order through moves, derived classes and objects that come and go in one frame.
 #include "platform/scene/scene.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 #include "platform/core/component.h"
 #include "scene_fixture.h"
@@ -39,3 +42,63 @@ TEST_F(SceneTest, AMillionRootsAreTornDownInSceneOrder) {
 }
 
 }  // namespace
+
+/// A component class found by its base class as well as its own.
+class Listed : public platform::Component {
+    PLATFORM_CLASS(Listed, platform::Component)
+public:
+    int id = 0;
+};
+PLATFORM_REGISTER(Listed);
+
+class ListedDerived : public Listed {
+    PLATFORM_CLASS(ListedDerived, Listed)
+};
+PLATFORM_REGISTER(ListedDerived);
+
+/// The ids of what FindAll<T> finds, in its order.
+template <typename T>
+std::vector<int> Ids(const platform::Scene& scene) {
+    std::vector<int> ids;
+    for (T* found : scene.FindAll<T>()) ids.push_back(found->id);
+    return ids;
+}
+
+TEST_F(SceneTest, QueriesByClassKeepSceneOrderThroughMovesAndDerivedClasses) {
+    platform::GameObject* moved = nullptr;
+    platform::GameObject* later = nullptr;
+    Build([&](platform::Scene& scene) {
+        platform::GameObject& first = scene.CreateObject("First");
+        moved = &scene.CreateObject("Moved", &first);
+        moved->AddComponent<ListedDerived>().id = 2;
+        first.AddComponent<Listed>().id = 1;
+        later = &scene.CreateObject("Later");
+        later->AddComponent<Listed>().id = 3;
+        later->AddComponent<ListedDerived>().id = 4;
+    });
+    // Parents before children, an object's components in their order.
+    EXPECT_EQ(Ids<Listed>(GetScene()), (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(Ids<ListedDerived>(GetScene()), (std::vector<int>{2, 4}));
+    moved->SetParent(later);
+    EXPECT_EQ(Ids<Listed>(GetScene()), (std::vector<int>{1, 3, 4, 2}));
+    moved->SetParent(nullptr);
+    EXPECT_EQ(Ids<Listed>(GetScene()), (std::vector<int>{1, 3, 4, 2}));
+    EXPECT_EQ(GetScene().FindFirst<ListedDerived>()->id, 4);
+    // Inactive objects are skipped; a disabled component is still found.
+    later->SetActive(false);
+    moved->GetComponent<ListedDerived>()->Enabled(false);
+    EXPECT_EQ(Ids<Listed>(GetScene()), (std::vector<int>{1, 2}));
+    EXPECT_EQ(GetScene().FindFirst<ListedDerived>()->id, 2);
+}
+
+TEST_F(SceneTest, AComponentAddedAndDestroyedInOneFrameIsFoundOnlyInBetween) {
+    Build([](platform::Scene& scene) { scene.CreateObject("Kept").AddComponent<Listed>().id = 1; });
+    platform::GameObject& passing = GetScene().CreateObject("Passing");
+    passing.AddComponent<ListedDerived>().id = 2;
+    EXPECT_EQ(Ids<Listed>(GetScene()), (std::vector<int>{1, 2}));
+    engine.Destroy(passing);
+    EXPECT_EQ(Ids<Listed>(GetScene()), (std::vector<int>{1}));
+    EXPECT_EQ(GetScene().FindFirst<ListedDerived>(), nullptr);
+    Step();
+    EXPECT_EQ(Ids<Listed>(GetScene()), (std::vector<int>{1}));
+}
