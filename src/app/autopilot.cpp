@@ -65,7 +65,8 @@ const char* GoalName(int goal) {
                                         "pick up cubes",
                                         "deliver to the squeezer",
                                         "collect coins",
-                                        "leave"};
+                                        "leave",
+                                        "pay at a gate"};
     return names[goal];
 }
 
@@ -103,11 +104,12 @@ void Autopilot::SceneUnloading() {
     banned_.clear();
     scanned_.clear();
     broken_.clear();
+    gates_ = AutopilotGates();
 }
 
 void Autopilot::Say(const std::string& line) {
     out_ << "autopilot: " << line << std::endl;
-    ++milestones_;
+    milestones_.push_back({engine_.GetTime().time, line});
 }
 
 bool Autopilot::Banned(const platform::Object* target) const {
@@ -154,8 +156,17 @@ void Autopilot::ObserveWorld(View& view) const {
             machine->Owner().GetComponentInChildren<TriggerListenerComponent>();
         return zone ? &zone->Owner() : &machine->Owner();
     };
-    view.refinery = dropZone(scene.FindFirst<RefineryComponent>());
-    view.squeezer = dropZone(scene.FindFirst<SqueezerComponent>());
+    // A world may have machines of its own: the nearest ones serve.
+    auto nearestOf = [&](const auto& machines) -> platform::Component* {
+        platform::Component* best = nullptr;
+        for (platform::Component* machine : machines)
+            if (!best || Flat(machine->Owner().Position(), view.at) <
+                             Flat(best->Owner().Position(), view.at))
+                best = machine;
+        return best;
+    };
+    view.refinery = dropZone(nearestOf(scene.FindAll<RefineryComponent>()));
+    view.squeezer = dropZone(nearestOf(scene.FindAll<SqueezerComponent>()));
 }
 
 void Autopilot::Report(const View& view) {
@@ -192,6 +203,7 @@ void Autopilot::Report(const View& view) {
     if (coins > lastCoins_) Say("pressed: " + std::to_string(coins - lastCoins_) + " new coins");
     if (lastMoney_ >= 0 && view.money > lastMoney_)
         Say("coins collected: money " + std::to_string(view.money));
+    gates_.Report([this](const std::string& line) { Say(line); });
     lastStack_ = view.stack;
     lastCoins_ = coins;
     lastMoney_ = view.money;
@@ -254,6 +266,9 @@ void Autopilot::Decide(const View& view) {
     }
 
     if (GameObject* coin = nearest(view.coins)) return choose(Goal::Coins, coin);
+    // Nobody walks on while a segment rises; then the first gate the money covers.
+    if (gates_.Rising()) return choose(Goal::Idle, nullptr);
+    if (GameObject* gate = gates_.Affordable(view.money, view.at)) return choose(Goal::Gate, gate);
     if (view.stack < 20)
         if (GameObject* cube = nearest(view.cubes)) return choose(Goal::PickCube, cube);
     if (view.stack > 0 && view.squeezer) return choose(Goal::Squeeze, view.squeezer);
@@ -276,6 +291,7 @@ void Autopilot::BeginFrame() {
     if (now >= nextDecision_) {
         nextDecision_ = now + kDecisionInterval;
         ObserveWorld(view);
+        gates_.Observe(engine_.GetScene());
         Report(view);
         const Goal before = goal_;
         Decide(view);

@@ -5,6 +5,7 @@
 
 #include "app/autopilot.h"
 #include "app/data_dir.h"
+#include "app/run_report.h"
 #include "platform/headless_driver.h"
 #include "platform/render/render_module.h"
 #include "platform/render/window.h"
@@ -111,6 +112,10 @@ int GameSession::Run() {
     else
         RunWindowed();
     if (!options_.screenshot.empty()) render_->SaveScreenshot(options_.screenshot);
+    if (!options_.report.empty())
+        RunReport::Write(options_.report,
+                         RunReport::Describe(engine_, autopilot_ ? autopilot_->Milestones()
+                                                                 : std::vector<Milestone>()));
     engine_.Quit();
     return 0;
 }

@@ -37,6 +37,8 @@ PlayCommand::PlayCommand(CLI::App& cli) {
         ->capture_default_str();
     play_->add_flag("--autopilot", options_.autopilot,
                     "Let the autopilot play through the joystick");
+    play_->add_option("--report", options_.report,
+                      "At exit, write what a player could see to FILE as one JSON object");
 }
 
 bool PlayCommand::Chosen() const {

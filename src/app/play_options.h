@@ -29,6 +29,8 @@ struct PlayOptions {
     std::string contentDir;
     /// Let the autopilot play through the joystick.
     bool autopilot = false;
+    /// Write the run's report (RunReport) here at exit, when set.
+    std::string report;
 };
 
 }  // namespace app

@@ -8,6 +8,10 @@ void Info(std::string_view message) {
     spdlog::info("{}", message);
 }
 
+void Warning(std::string_view message) {
+    spdlog::warn("{}", message);
+}
+
 void Error(std::string_view message) {
     spdlog::error("{}", message);
 }

@@ -1,4 +1,4 @@
-// The engine's information and error log: one line per message.
+// The engine's information, warning and error log: one line per message.
 #pragma once
 
 #include <string_view>
@@ -7,6 +7,8 @@ namespace platform::Log {
 
 /// Writes an information line.
 void Info(std::string_view message);
+/// Writes a warning line: something was wrong and the engine went on with a safe choice.
+void Warning(std::string_view message);
 /// Writes an error line.
 void Error(std::string_view message);
 
