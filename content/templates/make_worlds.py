@@ -57,6 +57,11 @@ def r3(v):
     return round(v, 3)
 
 
+def r6(v):
+    """Tile centres keep six decimals: neighbours must lie exactly side by side."""
+    return round(v, 6)
+
+
 # Regions -----------------------------------------------------------------------------------------
 
 def regions():
@@ -300,7 +305,7 @@ def tile_entry(world, cell, shade_prefix):
     x, z = world_xz(cell)
     shade = (cell[0] - cell[1]) % 3
     entry = {"template": "%s%d" % (shade_prefix, shade), "name": tile_name(cell),
-             "position": [r3(x), 0, r3(z)]}
+             "position": [r6(x), 0, r6(z)]}
     if cell in world.children:
         entry["children"] = world.children[cell]
     return entry

@@ -74,9 +74,14 @@ TEST_F(SteadyFrameTest, WalkingRoundTheStartAreaAllocatesNothing) {
 }
 
 TEST_F(SteadyFrameTest, ABusyLevelAllocatesNothingWhileNothingIsCreated) {
+    // The whole map open: room for the deposits and resources, and every segment standing.
+    Vennor::PlayerData record;
+    record.lastOpenSectionId = kEverySection;
+    StoreRecord(record);
     LoadLevel();
-    StepSeconds(1.0);
-    EconomyScene economy(engine, {});
+    StepSeconds(5.0);
+    // The map's own deposits and as many again to strike.
+    EconomyScene economy(engine, {.deposits = 70});
     economy.Settle(kFrame);
     ASSERT_EQ(economy.Moving(), 0u);
 
