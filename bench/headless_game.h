@@ -14,9 +14,9 @@
 #include "data/player_data.h"
 #include "framework/installers/player_data_installer.h"
 #include "framework/save/save_extension.h"
-#include "platform/storage/sqlite_key_value_store.h"
 #include "platform/engine.h"
 #include "platform/input/input.h"
+#include "platform/storage/sqlite_key_value_store.h"
 
 namespace bench_support {
 

@@ -150,8 +150,8 @@ float WallDistance(const platform::Scene& scene, const Vec3& position) {
     float nearest = std::numeric_limits<float>::max();
     for (const platform::BoxCollider* wall : scene.FindAll<platform::BoxCollider>())
         if (!wall->isTrigger && wall->Owner().Name().starts_with("Wall"))
-            nearest = std::min(nearest,
-                               glm::length(Flat(wall->Owner().Position()) - Flat(position)));
+            nearest =
+                std::min(nearest, glm::length(Flat(wall->Owner().Position()) - Flat(position)));
     return nearest;
 }
 
@@ -180,7 +180,8 @@ struct MapCase {
 
 TEST_F(LevelTest, SteeringOutwardsForTwentySecondsNeverLeavesTheMap) {
     constexpr float kFrame = 1.0f / 30.0f;
-    for (const MapCase& map : {MapCase{"first start", 0}, MapCase{"every section open", kEverySection}}) {
+    for (const MapCase& map :
+         {MapCase{"first start", 0}, MapCase{"every section open", kEverySection}}) {
         for (const OutwardCase& c : kOutward) {
             SCOPED_TRACE(std::string(map.name) + ", " + c.name);
             Vennor::PlayerData record;

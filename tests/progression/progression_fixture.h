@@ -109,7 +109,9 @@ protected:
         engine.Provide<platform::Analytics>(&analytics);
         engine.Provide<platform::AssetLibrary>(&assets);
     }
-    ~ProgressionFixture() override { engine.LoadScene([](platform::Scene&) {}); }
+    ~ProgressionFixture() override {
+        engine.LoadScene([](platform::Scene&) {});
+    }
 
     /// Stores the record, builds the game and runs its start-up (the systems' OnInit).
     void BuildGame(const ProgressionOptions& options = {}) {
@@ -139,9 +141,9 @@ protected:
             for (std::size_t w = 0; w < options.worlds.size(); ++w)
                 AddWorld(scene, static_cast<int>(w), options.worlds[w]);
             for (WorldComponent* world : worlds) map->worlds.emplace_back(world);
-            GameObject& character = platform::Instantiate(
-                assets.Load<platform::Template>("templates/player_rig.json"),
-                Vec3(50.0f, 1.02f, -30.0f), platform::IdentityQuat());
+            GameObject& character =
+                platform::Instantiate(assets.Load<platform::Template>("templates/player_rig.json"),
+                                      Vec3(50.0f, 1.02f, -30.0f), platform::IdentityQuat());
             rig = character.GetComponent<PlayerComponent>();
         });
     }
@@ -265,8 +267,8 @@ private:
                                                                "EndFX") = &effect;
             }
             GameObject& blocker = object.CreateChild("Void");
-            blocker.Position(Vec3(10.0f * static_cast<float>(s), 1.0f,
-                                  30.0f * static_cast<float>(w)));
+            blocker.Position(
+                Vec3(10.0f * static_cast<float>(s), 1.0f, 30.0f * static_cast<float>(w)));
             blocker.AddComponent<platform::BoxCollider>().size = Vec3(3.0f, 2.0f, 3.0f);
             segment.voidCollider = &blocker;
             const bool bridge = s == shape.segments - 1;

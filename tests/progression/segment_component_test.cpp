@@ -41,8 +41,8 @@ protected:
                 effect.duration = 0.05f;
                 effect.lifetime = 0.2f;
                 effect.disableWhenDone = true;
-                Field<platform::Ref<platform::ParticleEffect>>(
-                    tile.AddComponent<GexComponent>(), "EndFX") = &effect;
+                Field<platform::Ref<platform::ParticleEffect>>(tile.AddComponent<GexComponent>(),
+                                                               "EndFX") = &effect;
                 effects.push_back(&effect);
             }
             if (colliderIndex >= tiles) AddCollider(object);
@@ -80,7 +80,8 @@ TEST_F(SegmentComponentTest, TheRiseSkipsTheColliderAndKeepsEachChildAtItsOwnHei
     EXPECT_FALSE(blocker->ActiveSelf());
     int shownAfterFirstWait = 0;
     StepSeconds(0.06);
-    for (std::size_t i = 0; i < 8; ++i) shownAfterFirstWait += segment->Owner().Child(i)->ActiveSelf();
+    for (std::size_t i = 0; i < 8; ++i)
+        shownAfterFirstWait += segment->Owner().Child(i)->ActiveSelf();
     EXPECT_EQ(shownAfterFirstWait, 1) << "one child at a time";
     StepSeconds(1.3);
     EXPECT_FALSE(segment->Standing()) << "the last tile is still on its way";

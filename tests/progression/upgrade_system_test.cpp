@@ -72,7 +72,8 @@ TEST_F(UpgradeSystemTest, AStorageValueOf12Point9GivesACapacityOf12) {
 TEST_F(UpgradeSystemTest, APurchaseReassignsEveryValueWithItsNotificationThenSaves) {
     BuildGame();
     std::vector<std::string> order;
-    Keep(Game().OnScanSizeChanged.Add([&](float v) { order.push_back("scan " + std::to_string(v)); }));
+    Keep(Game().OnScanSizeChanged.Add(
+        [&](float v) { order.push_back("scan " + std::to_string(v)); }));
     Keep(Game().OnMaxRadiationLevelChanged.Add(
         [&](float v) { order.push_back("radiation " + std::to_string(v)); }));
     Keep(Game().OnMaxStorageChanged.Add(
@@ -82,8 +83,8 @@ TEST_F(UpgradeSystemTest, APurchaseReassignsEveryValueWithItsNotificationThenSav
     // As the upgrade menu buys: the level, then the application.
     Player().ScannerLevel(1);
     upgrades->StatsUpdate();
-    EXPECT_EQ(order, (std::vector<std::string>{"scan 1.200000", "radiation 15.000000",
-                                               "storage 10", "upgrade", "save"}));
+    EXPECT_EQ(order, (std::vector<std::string>{"scan 1.200000", "radiation 15.000000", "storage 10",
+                                               "upgrade", "save"}));
     EXPECT_FLOAT_EQ(rig->Scanner()->vfx->LocalScale().x, 1.2f);
     EXPECT_EQ(Stored()->scannerLevel, 1);
 }
@@ -104,15 +105,40 @@ TEST_F(UpgradeSystemTest, StoredLevelsALineDoesNotHaveUseTheNearestOneWithOneWar
     // Four levels per line: the highest reached in play is 2.
     const LevelFaultCase cases[] = {
         {"all within", 2, 1, 0, 2, 1, 0, {}},
-        {"past the end", 99, 1, 0, 2, 1, 0,
+        {"past the end",
+         99,
+         1,
+         0,
+         2,
+         1,
+         0,
          {"PlayerData.scannerLevel: the stored value 99 lies outside 0 .. 2"}},
-        {"the last entry, never reached in play", 0, 3, 0, 0, 2, 0,
+        {"the last entry, never reached in play",
+         0,
+         3,
+         0,
+         0,
+         2,
+         0,
          {"PlayerData.costumeLevel: the stored value 3 lies outside 0 .. 2"}},
-        {"negative", 0, 0, -4, 0, 0, 0,
+        {"negative",
+         0,
+         0,
+         -4,
+         0,
+         0,
+         0,
          {"PlayerData.storageLevel: the stored value -4 lies outside 0 .. 2"}},
-        {"two at once", -1, 0, 7, 0, 0, 2,
-         {"PlayerData.scannerLevel: the stored value -1", "PlayerData.storageLevel: the stored "
-                                                          "value 7"}},
+        {"two at once",
+         -1,
+         0,
+         7,
+         0,
+         0,
+         2,
+         {"PlayerData.scannerLevel: the stored value -1",
+          "PlayerData.storageLevel: the stored "
+          "value 7"}},
     };
     for (const LevelFaultCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -61,8 +61,8 @@ TEST_F(WorldLoadingSystemTest, RebuildsTheMapFromTheStoredSectionCounterAlone) {
          {"w0.s0", "w0.s1", "w0.s2", "w0.s3", "w0.bridge"}},
         {"past the last section",
          40,
-         {"w0.s0", "w0.s1", "w0.s2", "w0.s3", "w0.s4", "w1.s0", "w1.s1", "w1.s2", "w1.s3",
-          "w1.s4", "w1.s5"},
+         {"w0.s0", "w0.s1", "w0.s2", "w0.s3", "w0.s4", "w1.s0", "w1.s1", "w1.s2", "w1.s3", "w1.s4",
+          "w1.s5"},
          {"w0.s0", "w0.s1", "w0.s2", "w0.s3", "w0.bridge", "w1.s0", "w1.s1", "w1.s2", "w1.s3",
           "w1.s4"}},
     };
