@@ -34,7 +34,8 @@ public:
     static int Regen(const std::vector<std::filesystem::path>& files, std::ostream& out,
                      std::ostream& err);
     /// Loads every asset under `contentDir` and prints one line per structural fault or broken
-    /// invariant ("file: field: what"); 1 when any was found, else 0.
+    /// invariant ("file: field: what"), and checks the map of every scene that has one against
+    /// the configuration (MapFaults); 1 when any was found, else 0.
     static int Check(const std::filesystem::path& contentDir, std::ostream& out);
 
 private:
