@@ -30,12 +30,12 @@ public:
     static constexpr int kEverySection = 10;
 
     /// Opens the session over a fresh data folder, with `record` stored in it when given, and
-    /// runs the first second of the game; throws as `prospector play` would fail, or when the
-    /// level has no character.
-    explicit HeadlessGame(const Vennor::PlayerData* record = nullptr)
+    /// runs the first `frames` frames of the game (a second by default: the start-up steps and the
+    /// delayed initialisations, 0.1 s and less, run in the first ones); throws as
+    /// `prospector play` would fail, or when the level has no character.
+    explicit HeadlessGame(const Vennor::PlayerData* record = nullptr, int frames = 60)
         : stored_(Store(folder_, record)), session_(Options(folder_), out_) {
-        // Start-up steps and the delayed initialisations (0.1 s and less) run in the first frames.
-        for (int i = 0; i < 60; ++i) Frame();
+        for (int i = 0; i < frames; ++i) Frame();
         if (!GetEngine().GetScene().FindWithTag("Player"))
             throw std::runtime_error("HeadlessGame: the level has no object tagged \"Player\"");
     }
