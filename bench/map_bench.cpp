@@ -17,12 +17,10 @@ namespace {
 
 using bench_support::HeadlessGame;
 
-/// The record of a player who has opened every section.
-Vennor::PlayerData EverySectionOpen() {
-    Vennor::PlayerData record;
+/// Makes `record` that of a player who has opened every section.
+void OpenEverySection(Vennor::PlayerData& record) {
     record.lastOpenSectionId = HeadlessGame::kEverySection;
     record.firstLaunce = false;
-    return record;
 }
 
 /// Whether every segment of the level stands.
@@ -36,21 +34,31 @@ bool AllStanding(platform::Engine& engine) {
 /// stands, each timed; the iteration's time is the rise's frames together. The start-up itself
 /// (reading the content, building the scene) is not timed.
 void BM_MapRiseEverySection(benchmark::State& state) {
-    const Vennor::PlayerData record = EverySectionOpen();
+    Vennor::PlayerData record;
+    OpenEverySection(record);
     bench_support::FrameTimes times;
     double frames = 0.0;
+    double slowest = 0.0;
+    int slowestFrame = 0;
     for (auto _ : state) {
         HeadlessGame game(&record, 0);
         double seconds = 0.0;
-        while (!AllStanding(game.GetEngine())) {
+        for (int frame = 0; !AllStanding(game.GetEngine()); ++frame) {
             const auto start = std::chrono::steady_clock::now();
             times.Time([&] { game.Frame(); });
-            seconds +=
+            const double took =
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            seconds += took;
+            if (took > slowest) {
+                slowest = took;
+                slowestFrame = frame;
+            }
             ++frames;
         }
         state.SetIterationTime(seconds);
     }
+    // Which frame of the rise was the slowest (0: the first frame after start-up).
+    state.counters["slowest_frame"] = slowestFrame;
     state.counters["frames"] = frames / static_cast<double>(state.iterations());
     state.counters["p50_us"] = times.Percentile(0.5);
     state.counters["p99_us"] = times.Percentile(0.99);
@@ -61,7 +69,8 @@ BENCHMARK(BM_MapRiseEverySection)->Unit(benchmark::kMillisecond)->UseManualTime(
 /// One frame of the whole map, every segment standing and every deposit in place, with the
 /// character walking the route round the start area.
 void BM_MapFrameWalking(benchmark::State& state) {
-    const Vennor::PlayerData record = EverySectionOpen();
+    Vennor::PlayerData record;
+    OpenEverySection(record);
     HeadlessGame game(&record, 0);
     while (!AllStanding(game.GetEngine())) game.Frame();
     long long frame = 0;

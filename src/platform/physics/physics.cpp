@@ -1,11 +1,14 @@
 #include "platform/physics/physics.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <utility>
 
+#include <BulletCollision/CollisionShapes/btConvexPolyhedron.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include "platform/engine.h"
@@ -118,9 +121,21 @@ std::unique_ptr<btCollisionShape> BuildHexPrism(float radius, float height, cons
     auto hull =
         std::make_unique<btConvexHullShape>(points, 12, static_cast<int>(3 * sizeof(btScalar)));
     hull->setMargin(kHullMargin);
+    // The hull's cached bounds were made with the default margin: without this they reach above
+    // the top face, and every low trigger is paired with the tiles under it.
+    hull->recalcLocalAabb();
     // Face data lets Bullet clip whole contact faces, so a box lands flat and stays put
-    // instead of rocking on the one point a distance query gives.
-    hull->initializePolyhedralFeatures();
+    // instead of rocking on the one point a distance query gives. Working it out is by far the
+    // dearest part of a hull and a map has one size of tile, so it is worked out once per size
+    // and copied (a tile that comes up must not cost a frame).
+    static std::map<std::array<float, 3>, std::unique_ptr<btConvexPolyhedron>> faces;
+    std::unique_ptr<btConvexPolyhedron>& known = faces[{sx, halfHeight, sz}];
+    if (known) {
+        hull->setPolyhedralFeatures(*known);
+    } else {
+        hull->initializePolyhedralFeatures();
+        known = std::make_unique<btConvexPolyhedron>(*hull->getConvexPolyhedron());
+    }
     return hull;
 }
 
