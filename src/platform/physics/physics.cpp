@@ -127,15 +127,18 @@ std::unique_ptr<btCollisionShape> BuildHexPrism(float radius, float height, cons
     // Face data lets Bullet clip whole contact faces, so a box lands flat and stays put
     // instead of rocking on the one point a distance query gives. Working it out is by far the
     // dearest part of a hull and a map has one size of tile, so it is worked out once per size
-    // and copied (a tile that comes up must not cost a frame).
+    // and copied (a tile that comes up must not cost a frame). A prism whose size is animated
+    // would make a new size every step: past a few sizes they are no longer kept.
+    constexpr std::size_t kKeptSizes = 16;
     static std::map<std::array<float, 3>, std::unique_ptr<btConvexPolyhedron>> faces;
-    std::unique_ptr<btConvexPolyhedron>& known = faces[{sx, halfHeight, sz}];
-    if (known) {
-        hull->setPolyhedralFeatures(*known);
-    } else {
-        hull->initializePolyhedralFeatures();
-        known = std::make_unique<btConvexPolyhedron>(*hull->getConvexPolyhedron());
+    const std::array<float, 3> size{sx, halfHeight, sz};
+    if (const auto known = faces.find(size); known != faces.end()) {
+        hull->setPolyhedralFeatures(*known->second);
+        return hull;
     }
+    hull->initializePolyhedralFeatures();
+    if (faces.size() < kKeptSizes)
+        faces.emplace(size, std::make_unique<btConvexPolyhedron>(*hull->getConvexPolyhedron()));
     return hull;
 }
 
