@@ -70,7 +70,8 @@ TEST_F(LevelTest, StartsThroughTheSceneListIntoTheGameStateWithoutAnError) {
     ASSERT_FALSE(state->SystemNames().empty());
     EXPECT_EQ(state->SystemNames().front(), "PlayerLoadingSystem");
     for (const char* name : {"PlayerInput", "PlayerMovement", "PlayerAnimator", "RockScaningSystem",
-                             "RockMiningSystem", "PlayerBagSystem"})
+                             "RockMiningSystem", "PlayerBagSystem", "UpgradeSystem",
+                             "WorldLoadingSystem", "SectionsUnlockSystem"})
         EXPECT_NE(std::find(state->SystemNames().begin(), state->SystemNames().end(), name),
                   state->SystemNames().end())
             << name;
