@@ -161,8 +161,9 @@ TEST_F(UpgradeSystemTest, StoredLevelsALineDoesNotHaveUseTheNearestOneWithOneWar
             EXPECT_NE(warnings[before + i].find(c.warnings[i]), std::string::npos)
                 << warnings[before + i];
         // The mend asks for no save of its own: the record reaches storage with the levels'
-        // usual save.
+        // usual save, the next one.
         EXPECT_EQ(heard, (std::vector<std::string>{"upgrade", "save"}));
+        EXPECT_EQ(Stored()->scannerLevel, c.usedScanner);
         // Nothing is sent for it either: the level properties were not assigned.
         EXPECT_EQ(Events("upgrade_scanner_lvl" + std::to_string(c.usedScanner + 1)), 0);
     }

@@ -158,9 +158,15 @@ TEST_F(WorldLoadingSystemTest, StoredNumbersNamingNoSectionOrWorldUseTheNearestO
         options.stored.currentWorld = c.currentWorld;
         const std::size_t before = Warnings().size();
         BuildGame(options);
-        StepSeconds(kRiseDone);
+        // The run uses the nearest value at once; the stored record keeps what it had until the
+        // next save (the player-loading system's, a moment later).
         EXPECT_EQ(Player().lastOpenSectionId, c.usedSection);
         EXPECT_EQ(Player().currentWorld, c.usedWorld);
+        EXPECT_EQ(Stored()->lastOpenSectionId, c.lastOpenSectionId);
+        EXPECT_EQ(Stored()->currentWorld, c.currentWorld);
+        StepSeconds(kRiseDone);
+        EXPECT_EQ(Stored()->lastOpenSectionId, c.usedSection);
+        EXPECT_EQ(Stored()->currentWorld, c.usedWorld);
         // Only what the counter opens rises: a negative one once opened every section.
         EXPECT_EQ(StandingSegments(), std::vector<std::string>{"w0.s0"});
         EXPECT_FLOAT_EQ(rig->Owner().Position().z, mains[c.usedWorld]->Position().z);
