@@ -180,7 +180,7 @@ struct MapCase {
 };
 
 TEST_F(LevelTest, SteeringOutwardsForTwentySecondsNeverLeavesTheMap) {
-    constexpr float kFrame = 1.0f / 30.0f;
+    constexpr float kWalkFrame = 1.0f / 30.0f;
     for (const MapCase& map :
          {MapCase{"first start", 0}, MapCase{"every section open", kEverySection}}) {
         for (const OutwardCase& c : kOutward) {
@@ -190,11 +190,11 @@ TEST_F(LevelTest, SteeringOutwardsForTwentySecondsNeverLeavesTheMap) {
             StoreRecord(record);
             LoadLevel();
             // The open segments rise first.
-            StepSeconds(5.0, kFrame);
+            StepSeconds(5.0, kWalkFrame);
             Steer(c.direction);
             int offTile = 0;
-            for (int frame = 0; frame < static_cast<int>(20.0f / kFrame); ++frame) {
-                Step(1, kFrame);
+            for (int frame = 0; frame < static_cast<int>(20.0f / kWalkFrame); ++frame) {
+                Step(1, kWalkFrame);
                 if (!OverTile() || Character().Position().y < 0.9f) ++offTile;
             }
             EXPECT_EQ(offTile, 0);
