@@ -1,6 +1,6 @@
-// A frame of the real level made busy: 50 deposits at work (scans running, strikes shaking and
-// cutting them) and 500 loose resources from the real resource template lying at rest, as a
-// headless `prospector play` runs it.
+// A frame of the real level made busy: the whole map open, 70 deposits at work (its own 35 and as
+// many again; scans running, strikes shaking and cutting them) and 500 loose resources from the
+// real resource template lying at rest, as a headless `prospector play` runs it.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -19,9 +19,13 @@ using test_support::EconomyScene;
 /// One frame of the cycle's windows. Between windows the struck deposits are replaced by fresh
 /// copies and the old ones freed, untimed: that is object creation, not a steady frame.
 void BM_EconomyFrame(benchmark::State& state) {
-    HeadlessGame game;
+    Vennor::PlayerData record;
+    record.lastOpenSectionId = HeadlessGame::kEverySection;
+    HeadlessGame game(&record);
     platform::Engine& engine = game.GetEngine();
-    EconomyScene economy(engine, {});
+    // Until every segment has risen.
+    for (int i = 0; i < 300; ++i) game.Frame();
+    EconomyScene economy(engine, {.deposits = 70});
     economy.Settle(HeadlessGame::kFrame);
     // One window first, so that the tween pool and the routine table have their size.
     economy.Renew();

@@ -9,9 +9,14 @@
 #include <string>
 
 #include "../tests/support/temp_folder.h"
+#include "app/data_dir.h"
 #include "app/game_session.h"
+#include "data/player_data.h"
+#include "framework/installers/player_data_installer.h"
+#include "framework/save/save_extension.h"
 #include "platform/engine.h"
 #include "platform/input/input.h"
+#include "platform/storage/sqlite_key_value_store.h"
 
 namespace bench_support {
 
@@ -21,11 +26,16 @@ public:
     /// The frame time of a headless run.
     static constexpr float kFrame = 1.0f / 60.0f;
 
-    /// Opens the session over a fresh data folder and runs the first second of the game; throws
-    /// as `prospector play` would fail, or when the level has no character.
-    HeadlessGame() : session_(Options(folder_), out_) {
-        // Start-up steps and the delayed initialisations (0.1 s and less) run in the first frames.
-        for (int i = 0; i < 60; ++i) Frame();
+    /// The stored section counter that opens the whole map (its eleven sections).
+    static constexpr int kEverySection = 10;
+
+    /// Opens the session over a fresh data folder, with `record` stored in it when given, and
+    /// runs the first `frames` frames of the game (a second by default: the start-up steps and the
+    /// delayed initialisations, 0.1 s and less, run in the first ones); throws as
+    /// `prospector play` would fail, or when the level has no character.
+    explicit HeadlessGame(const Vennor::PlayerData* record = nullptr, int frames = 60)
+        : stored_(Store(folder_, record)), session_(Options(folder_), out_) {
+        for (int i = 0; i < frames; ++i) Frame();
         if (!GetEngine().GetScene().FindWithTag("Player"))
             throw std::runtime_error("HeadlessGame: the level has no object tagged \"Player\"");
     }
@@ -49,6 +59,14 @@ public:
     }
 
 private:
+    /// Stores `record` (when given) in the save store of `folder`, as an earlier run would.
+    static bool Store(const TempFolder& folder, const Vennor::PlayerData* record) {
+        if (!record) return false;
+        platform::SqliteKeyValueStore store(app::DataDir::StorageFile(folder.Path()));
+        Vennor::SaveExtension::Save(store, *record, Vennor::PlayerDataInstaller::saveKey);
+        return true;
+    }
+
     static app::PlayOptions Options(const TempFolder& folder) {
         app::PlayOptions options;
         options.headless = true;
@@ -58,6 +76,7 @@ private:
     }
 
     TempFolder folder_;
+    bool stored_;
     std::ostringstream out_;
     app::GameSession session_;
 };

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "app/json_text.h"
+#include "app/map_check.h"
 #include "app/plain_field_reader.h"
 #include "carrying/factory_component.h"
 #include "data/game_config.h"
@@ -153,6 +154,20 @@ void FindStorageLines(const nlohmann::json& data, std::set<std::string>& lines) 
     }
 }
 
+/// Whether a component of class `type` appears anywhere in `data`.
+bool NamesComponent(const nlohmann::json& data, std::string_view type) {
+    if (data.is_object()) {
+        const auto found = data.find("type");
+        if (found != data.end() && found->is_string() && *found == type) return true;
+        for (const auto& [_, item] : data.items())
+            if (NamesComponent(item, type)) return true;
+    } else if (data.is_array()) {
+        for (const auto& item : data)
+            if (NamesComponent(item, type)) return true;
+    }
+    return false;
+}
+
 /// The faults of the invariants of a loaded asset.
 std::vector<Vennor::ConfigFault> Faults(const platform::Object& asset) {
     if (const auto* upgrade = dynamic_cast<const UpgradeConfig*>(&asset)) return upgrade->Faults();
@@ -273,6 +288,10 @@ int AssetsCommand::Check(const std::filesystem::path& contentDir, std::ostream& 
             continue;
         }
         FindStorageLines(document, storageLines);
+        // A scene with a map: its worlds against the configuration.
+        if (document.is_object() && document.contains("objects") &&
+            NamesComponent(document, "WorldLoadingSystem"))
+            for (const std::string& fault : MapFaults(library, file)) report(fault);
         // Scenes and the scene list are read by the scene loader; assets name their class.
         if (!document.is_object() || !document.contains("type")) continue;
         ++assets;

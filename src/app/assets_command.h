@@ -46,8 +46,9 @@ public:
     /// keeps them from running throws std::runtime_error with one line that starts with `name`.
     static RegenResult RegenText(const std::string& name, const std::string& text);
     /// Loads every asset under `contentDir` and prints one line per structural fault or broken
-    /// invariant ("file: field: what"), the settings of the factories in templates included; 1
-    /// when any was found, else 0.
+    /// invariant ("file: field: what"), the settings of the factories in templates included,
+    /// and checks the map of every scene that has one against
+    /// the configuration (MapFaults); 1 when any was found, else 0.
     static int Check(const std::filesystem::path& contentDir, std::ostream& out);
 
 private:

@@ -68,11 +68,22 @@ const char* GoalName(int goal) {
                                         "pick up cubes",
                                         "deliver to the squeezer",
                                         "collect coins",
-                                        "leave"};
+                                        "leave",
+                                        "pay at a gate"};
     return names[goal];
 }
 
 /// Where a machine takes its load: the object of its own trigger, else the machine itself.
+/// The machine of `machines` nearest to `at`; null when there is none.
+template <typename Machine>
+platform::Component* NearestMachine(const std::vector<Machine*>& machines, const Vec3& at) {
+    platform::Component* best = nullptr;
+    for (Machine* machine : machines)
+        if (!best || Flat(machine->Owner().Position(), at) < Flat(best->Owner().Position(), at))
+            best = machine;
+    return best;
+}
+
 GameObject* DropZone(platform::Component* machine) {
     if (!machine) return nullptr;
     TriggerListenerComponent* zone =
@@ -136,6 +147,7 @@ void Autopilot::SceneUnloading() {
     banned_.clear();
     scanned_.clear();
     broken_.clear();
+    gates_ = AutopilotGates();
 }
 
 void Autopilot::BeginFrame() {
@@ -177,8 +189,11 @@ void Autopilot::ObserveWorld(View& view) const {
     ObserveItems(view);
     scene.FindAll(coins_);
     for (MoneyComponent* coin : coins_) view.coins.push_back(&coin->Owner());
-    view.refinery = DropZone(scene.FindFirst<RefineryComponent>());
-    view.squeezer = DropZone(scene.FindFirst<SqueezerComponent>());
+    // A world may have machines of its own: the nearest ones serve.
+    scene.FindAll(refineries_);
+    scene.FindAll(squeezers_);
+    view.refinery = DropZone(NearestMachine(refineries_, view.at));
+    view.squeezer = DropZone(NearestMachine(squeezers_, view.at));
 }
 
 void Autopilot::ObserveDeposits(View& view) const {
@@ -211,6 +226,7 @@ void Autopilot::Report(const View& view) {
     for (ResourceComponent* deposit : view.deposits) ReportDeposit(*deposit);
     ReportCarrying(view);
     ReportCoins(view);
+    gates_.Report([this](const std::string& line) { Say(line); });
 }
 
 void Autopilot::ReportDeposit(ResourceComponent& deposit) {
@@ -258,7 +274,7 @@ void Autopilot::ReportCoins(const View& view) {
 
 void Autopilot::Say(const std::string& line) {
     out_ << "autopilot: " << line << std::endl;
-    ++milestones_;
+    milestones_.push_back({engine_.GetTime().time, line});
 }
 
 // Deciding ---------------------------------------------------------------------------------------
@@ -266,6 +282,7 @@ void Autopilot::Say(const std::string& line) {
 void Autopilot::Reconsider(View& view, double now) {
     nextDecision_ = now + kDecisionInterval;
     ObserveWorld(view);
+    gates_.Observe(engine_.GetScene());
     Report(view);
     const Goal before = goal_;
     Decide(view, now);
@@ -277,6 +294,10 @@ void Autopilot::Decide(const View& view, double now) {
     if (Busy(view)) return;
     if (GameObject* coin = Nearest(view.coins, view.at))
         return Choose(Goal::Coins, coin, view, now);
+    // Nobody walks on while a segment rises; then the first gate the money covers.
+    if (gates_.Rising()) return Choose(Goal::Idle, nullptr, view, now);
+    if (GameObject* gate = gates_.Affordable(view.money, view.at))
+        return Choose(Goal::Gate, gate, view, now);
     if (view.stack < view.stackCapacity)
         if (GameObject* cube = Nearest(view.cubes, view.at))
             return Choose(Goal::PickCube, cube, view, now);

@@ -7,16 +7,25 @@
 #include <unordered_map>
 #include <vector>
 
+#include "app/autopilot_gates.h"
 #include "platform/core/math.h"
 #include "platform/core/object.h"
 #include "platform/engine.h"
 #include "platform/input/input.h"
 
 class MoneyComponent;
+class RefineryComponent;
 class Resource;
 class ResourceComponent;
+class SqueezerComponent;
 
 namespace app {
+
+/// One milestone of a run: when, in game seconds, and what.
+struct Milestone {
+    double t = 0.0;
+    std::string what;
+};
 
 /// Plays a run by steering the floating joystick with synthetic pointer presses. It looks at the
 /// scene only as a player looks at the screen: where the character, the deposits, the loose
@@ -36,12 +45,12 @@ public:
     /// The scene is being replaced: forget what was seen.
     void SceneUnloading() override;
 
-    /// Number of milestones printed so far.
-    int Milestones() const { return milestones_; }
+    /// The milestones printed so far, in order.
+    const std::vector<Milestone>& Milestones() const { return milestones_; }
 
 private:
     /// What the autopilot is doing.
-    enum class Goal { Idle, Scan, Mine, Collect, Refine, PickCube, Squeeze, Coins, Leave };
+    enum class Goal { Idle, Scan, Mine, Collect, Refine, PickCube, Squeeze, Coins, Leave, Gate };
 
     /// What is seen of the scene this decision.
     struct View;
@@ -122,6 +131,8 @@ private:
     /// Buffers of the scene queries, kept for the same reason.
     mutable std::vector<Resource*> items_;
     mutable std::vector<MoneyComponent*> coins_;
+    mutable std::vector<RefineryComponent*> refineries_;
+    mutable std::vector<SqueezerComponent*> squeezers_;
 
     Goal goal_ = Goal::Idle;
     platform::Ref<platform::GameObject> target_;
@@ -149,7 +160,9 @@ private:
     int lastCoins_ = 0;
     std::vector<platform::Ref<platform::GameObject>> scanned_;
     std::vector<platform::Ref<platform::GameObject>> broken_;
-    int milestones_ = 0;
+    /// The map's gates and segments as seen at the last decision.
+    AutopilotGates gates_;
+    std::vector<Milestone> milestones_;
 };
 
 }  // namespace app

@@ -6,6 +6,7 @@
 #include "app/autopilot.h"
 #include "app/data_dir.h"
 #include "app/option_checks.h"
+#include "app/run_report.h"
 #include "platform/core/printable_text.h"
 #include "platform/headless_driver.h"
 #include "platform/render/render_module.h"
@@ -145,6 +146,10 @@ int GameSession::Run() {
     else
         RunWindowed();
     if (!options_.screenshot.empty()) render_->SaveScreenshot(options_.screenshot);
+    if (!options_.report.empty())
+        RunReport::Write(options_.report,
+                         RunReport::Describe(engine_, autopilot_ ? autopilot_->Milestones()
+                                                                 : std::vector<Milestone>()));
     engine_.Quit();
     return 0;
 }

@@ -57,6 +57,8 @@ PlayCommand::PlayCommand(CLI::App& cli) {
                       "Feed the input events of this JSON-lines file, as real input");
     play_->add_option("--record", options_.inputRecord,
                       "Write every input event of the session to FILE, in the --input format");
+    play_->add_option("--report", options_.report,
+                      "At exit, write what a player could see to FILE as one JSON object");
 }
 
 bool PlayCommand::Chosen() const {

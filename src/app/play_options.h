@@ -40,6 +40,8 @@ struct PlayOptions {
     std::string inputScript;
     /// Write every input event of the session to this file in the same format; empty: none.
     std::string inputRecord;
+    /// Write the run's report (RunReport) here at exit, when set.
+    std::string report;
 };
 
 }  // namespace app

@@ -66,6 +66,7 @@ public:
     static bool HasCurrent();
 
     Scene& GetScene() { return *scene_; }
+    const Scene& GetScene() const { return *scene_; }
     Time& GetTime() { return time_; }
     const Time& GetTime() const { return time_; }
     Random& GetRandom() { return random_; }

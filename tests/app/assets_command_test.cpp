@@ -176,6 +176,66 @@ TEST_F(AssetsCommandTest, CheckNamesTheFactoryTemplateWhoseSettingsCannotWork) {
         << out.str();
 }
 
+/// A scene with the configuration on its Bootstrap and a map of one world of `segments`
+/// segments (the last one marked last), each with its gate before the last, and an entrance to
+/// world `entrance`.
+std::string MapScene(int segments, int entrance) {
+    std::string list;
+    std::string children;
+    for (int s = 0; s < segments; ++s) {
+        const std::string path = "\"World/S" + std::to_string(s) + "\"";
+        list += (s ? ", " : "") + path;
+        const bool last = s + 1 == segments;
+        children +=
+            std::string(s ? ", " : "") + "{\"name\": \"S" + std::to_string(s) +
+            "\", \"components\": [{\"type\": \"SegmentComponent\", \"fields\": {" +
+            (last ? "\"last\": true" : "\"unlock\": \"World/S" + std::to_string(s) + "/T/Gate\"") +
+            "}}], \"children\": [{\"name\": \"T\", \"children\": [{\"name\": \"Gate\","
+            " \"components\": [{\"type\": \"UnlockGexComponent\"}]}]}]}";
+    }
+    return "{\"objects\": [\n"
+           " {\"name\": \"Core\", \"components\": [{\"type\": \"Bootstrap\","
+           " \"fields\": {\"config\": \"config/game.json\"}}]},\n"
+           " {\"name\": \"Map\", \"components\": [{\"type\": \"WorldLoadingSystem\","
+           " \"fields\": {\"worlds\": [\"World\"]}}]},\n"
+           " {\"name\": \"World\", \"components\": [{\"type\": \"WorldComponent\","
+           " \"fields\": {\"segments\": [" +
+           list +
+           "], \"mainGex\": \"World\"}}],"
+           " \"children\": [" +
+           children +
+           "]},\n"
+           " {\"name\": \"Entrance\", \"components\": [{\"type\": \"ZoneEntrance\","
+           " \"fields\": {\"ZoneID\": " +
+           std::to_string(entrance) + "}}]}\n]}";
+}
+
+TEST_F(AssetsCommandTest, CheckComparesTheMapOfASceneWithTheConfiguredWorlds) {
+    folder.Write(
+        "config/world.json",
+        "{\"type\": \"ZoneUnlockConfig\", \"fields\": {\"costs\": [0, 5, 6], \"bridge\": 2}}");
+    folder.Write("config/game.json",
+                 "{\"type\": \"GameConfig\", \"fields\": {\"config\": [\"config/world.json\"]}}");
+    folder.Write("scenes/level.json", MapScene(3, 0));
+    EXPECT_EQ(Check(), 0) << out.str();
+
+    // Too few segments for the bridge, a world the map lacks, an entrance to no world.
+    out.str("");
+    folder.Write("config/game.json",
+                 "{\"type\": \"GameConfig\", \"fields\": {\"config\": [\"config/world.json\","
+                 " \"config/world.json\"]}}");
+    folder.Write("scenes/level.json", MapScene(2, 4));
+    EXPECT_EQ(Check(), 1);
+    EXPECT_THAT(OutLines(),
+                ::testing::ElementsAre(
+                    "scenes/level.json: the map has 1 worlds, the game configuration 2",
+                    "scenes/level.json: world 0 (\"World\"): has 2 segments; its configuration "
+                    "puts the bridge at segment 2, so it needs at least 3",
+                    "scenes/level.json: the entrance \"Entrance\" leads to world 4, which the map "
+                    "does not have",
+                    HasSubstr("3 problem(s)")));
+}
+
 TEST_F(AssetsCommandTest, CheckOfAMissingFolderFails) {
     EXPECT_EQ(AssetsCommand::Check(folder / "nowhere", out), 1);
     EXPECT_THAT(out.str(), HasSubstr("not a folder"));

@@ -207,7 +207,8 @@ TEST_F(CliTest, ABadCommandLineGetsOneLineOnStandardError) {
         {"save set 'money=" + longWord + "' --data-dir '" + dataDir + "'",
          "error: \"money=" + longWord.substr(0, 34) + "...\" (100006 bytes): \"" +
              longWord.substr(0, 40) +
-             "...\" (100000 bytes) is not a value (money is int); nothing was stored"},
+             "...\" (100000 bytes) is not a value (1:1: invalid JSON: syntax error while parsing "
+             "value - invalid literal; last read: 'x') (money is int); nothing was stored"},
         {"save set \"$(printf 'mon\\033ey=1')\" --data-dir '" + dataDir + "'",
          "error: \"mon\\x1Bey=1\": the record has no member \"mon\\x1Bey\" (members: "
          "tutorialCompleted, lastOpenSectionId, scannerLevel, costumeLevel, storageLevel, "

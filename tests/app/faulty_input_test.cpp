@@ -109,13 +109,13 @@ TEST(FaultyInput, EachFileOrValueGetsItsLine) {
          "",
          {"play", "--headless", "--dt", "nan", "--data-dir", data},
          105,
-         "--dt: Value nan is not a finite number"},
+         "--dt: \"nan\" is not a number from 0.0001 to 1"},
         {"a stop time that is not a number",
          "",
          "",
          {"play", "--headless", "--seconds", "nan", "--data-dir", data},
          105,
-         "--seconds: Value nan is not a finite number"},
+         "--seconds: \"nan\" is not a positive number"},
         {"a scene of 50,000 nested arrays", "scenes/deep.json", deepScene, play("scenes/deep.json"),
          1,
          "prospector play: scenes/deep.json:1:268: arrays and objects nest deeper than 256 "
@@ -124,9 +124,12 @@ TEST(FaultyInput, EachFileOrValueGetsItsLine) {
          regen("config/deep.json"), 1,
          file("config/deep.json") + ":1:257: arrays and objects nest deeper than 256 levels"},
         {"a value of 50,000 nested arrays", "", "", saveSet("money=" + Nested(50'000)), 1,
-         "error: \"money=" + Nested(50'000) + "\": \"" + Nested(50'000) +
-             "\" is not a value (1:257: arrays and objects nest deeper than 256 levels) (money "
-             "is int); nothing was stored"},
+         // Quoted values are cut to an excerpt with their size.
+         "error: \"" + ("money=" + Nested(50'000)).substr(0, 40) + "...\" (" +
+             std::to_string(Nested(50'000).size() + 6) + " bytes): \"" +
+             Nested(50'000).substr(0, 40) + "...\" (" + std::to_string(Nested(50'000).size()) +
+             " bytes) is not a value (1:257: arrays and objects nest deeper than 256 levels) "
+             "(money is int); nothing was stored"},
     };
     for (const Case& c : cases) {
         std::filesystem::remove_all(content);

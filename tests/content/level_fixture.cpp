@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "framework/installers/player_data_installer.h"
+#include "framework/save/save_extension.h"
 #include "framework/ui/ui_manager.h"
 #include "interface/game_ui.h"
 #include "platform/physics/collider.h"
@@ -53,6 +55,10 @@ LevelFixture::~LevelFixture() {
 void LevelFixture::LoadLevel() {
     engine.SetScenes(loader.ReadSceneList());
     engine.LoadScene(0);
+}
+
+void LevelFixture::StoreRecord(const Vennor::PlayerData& record) {
+    Vennor::SaveExtension::Save(store, record, Vennor::PlayerDataInstaller::saveKey);
 }
 
 PlayerComponent& LevelFixture::Rig() {

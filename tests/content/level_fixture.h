@@ -29,6 +29,8 @@ std::vector<std::string> UnsetReferences(const platform::GameObject& object);
 
 class LevelFixture : public SceneFixture {
 protected:
+    /// The stored section counter that opens the whole map (its eleven sections).
+    static constexpr int kEverySection = 10;
     /// Where the joystick is pressed: the middle of its zone, the lower half of the screen.
     static inline const platform::Vec2 kPress{640.0f, 180.0f};
 
@@ -47,6 +49,8 @@ protected:
 
     /// Reads the scene list and loads its first scene, as the game does; start-up runs at once.
     void LoadLevel();
+    /// Stores `record` as an earlier run would have left it, for the next LoadLevel.
+    void StoreRecord(const Vennor::PlayerData& record);
 
     /// The rig that the player-loading system published; fails the test when there is none.
     PlayerComponent& Rig();

@@ -38,6 +38,11 @@ const std::vector<std::string> kMayBeUnset = {
     "RockMiningSystem.target",       // the deposit being mined
     "RockMiningSystem.current",
     "Animator.swingTarget",  // only the character swings a tool; machines shake
+    "Image.material",        // a widget without a material of its own draws as it is
+    // A segment has the gates it needs: the ordinary gate unless it is last, the new-world gate
+    // on the bridge (the progression content test checks which).
+    "SegmentComponent.unlock",
+    "SegmentComponent.newWorldUnlock",
 };
 
 bool MayBeUnset(const std::string& unset) {
@@ -66,7 +71,8 @@ TEST_F(LevelTest, StartsThroughTheSceneListIntoTheGameStateWithoutAnError) {
     ASSERT_FALSE(state->SystemNames().empty());
     EXPECT_EQ(state->SystemNames().front(), "PlayerLoadingSystem");
     for (const char* name : {"PlayerInput", "PlayerMovement", "PlayerAnimator", "RockScaningSystem",
-                             "RockMiningSystem", "PlayerBagSystem"})
+                             "RockMiningSystem", "PlayerBagSystem", "UpgradeSystem",
+                             "WorldLoadingSystem", "SectionsUnlockSystem"})
         EXPECT_NE(std::find(state->SystemNames().begin(), state->SystemNames().end(), name),
                   state->SystemNames().end())
             << name;
@@ -140,14 +146,14 @@ TEST_F(LevelTest, TheCharacterStandsOnATileAfterAFewSeconds) {
     EXPECT_EQ(Errors(), std::vector<std::string>{});
 }
 
-/// Ground distance from `position` to the nearest wall of the map's border.
-float BorderDistance(const platform::Scene& scene, const Vec3& position) {
-    const GameObject* border = scene.Find("World0/Border");
-    if (!border) throw std::logic_error("the level has no World0/Border");
+/// Ground distance from `position` to the nearest wall that stands: the map's border and the
+/// walls round the segments that are still down.
+float WallDistance(const platform::Scene& scene, const Vec3& position) {
     float nearest = std::numeric_limits<float>::max();
-    for (const auto& wall : border->Children())
-        if (wall->GetComponent<platform::BoxCollider>())
-            nearest = std::min(nearest, glm::length(Flat(wall->Position()) - Flat(position)));
+    for (const platform::BoxCollider* wall : scene.FindAll<platform::BoxCollider>())
+        if (!wall->isTrigger && wall->Owner().Name().starts_with("Wall"))
+            nearest =
+                std::min(nearest, glm::length(Flat(wall->Owner().Position()) - Flat(position)));
     return nearest;
 }
 
@@ -156,33 +162,47 @@ struct OutwardCase {
     Vec2 direction;
 };
 
+/// Every way out of the start area but straight left and right, where the machines stand.
+const OutwardCase kOutward[] = {
+    {"away from the camera", {0, 1}},
+    {"towards the camera", {0, -1}},
+    {"right, below the squeezer", {1, -0.4f}},
+    {"left, below the refinery", {-1, -0.4f}},
+    {"front right", {1, 1}},
+    {"front left", {-1, 1}},
+    {"back right", {1, -1}},
+    {"back left", {-1, -1}},
+};
+
+struct MapCase {
+    const char* name;
+    /// The stored section counter: 0 on a first start, the last section for the whole map.
+    int lastOpenSectionId;
+};
+
 TEST_F(LevelTest, SteeringOutwardsForTwentySecondsNeverLeavesTheMap) {
-    // Every way out of the start area but straight left and right, where the machines stand.
-    const OutwardCase cases[] = {
-        {"away from the camera", {0, 1}},
-        {"towards the camera", {0, -1}},
-        {"right, below the squeezer", {1, -0.4f}},
-        {"left, below the refinery", {-1, -0.4f}},
-        {"front right", {1, 1}},
-        {"front left", {-1, 1}},
-        {"back right", {1, -1}},
-        {"back left", {-1, -1}},
-    };
-    constexpr float kFrame = 1.0f / 30.0f;
-    for (const OutwardCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        LoadLevel();
-        StepSeconds(0.5, kFrame);
-        Steer(c.direction);
-        int offTile = 0;
-        for (int frame = 0; frame < static_cast<int>(20.0f / kFrame); ++frame) {
-            Step(1, kFrame);
-            if (!OverTile() || Character().Position().y < 0.9f) ++offTile;
+    constexpr float kWalkFrame = 1.0f / 30.0f;
+    for (const MapCase& map :
+         {MapCase{"first start", 0}, MapCase{"every section open", kEverySection}}) {
+        for (const OutwardCase& c : kOutward) {
+            SCOPED_TRACE(std::string(map.name) + ", " + c.name);
+            Vennor::PlayerData record;
+            record.lastOpenSectionId = map.lastOpenSectionId;
+            StoreRecord(record);
+            LoadLevel();
+            // The open segments rise first.
+            StepSeconds(5.0, kWalkFrame);
+            Steer(c.direction);
+            int offTile = 0;
+            for (int frame = 0; frame < static_cast<int>(20.0f / kWalkFrame); ++frame) {
+                Step(1, kWalkFrame);
+                if (!OverTile() || Character().Position().y < 0.9f) ++offTile;
+            }
+            EXPECT_EQ(offTile, 0);
+            // The walk ends pressed against a wall, not stopped short of it.
+            EXPECT_LT(WallDistance(GetScene(), Character().Position()), 1.3f);
+            Release();
         }
-        EXPECT_EQ(offTile, 0);
-        // The walk ends pressed against the border, not stopped short of it.
-        EXPECT_LT(BorderDistance(GetScene(), Character().Position()), 1.3f);
-        Release();
     }
 }
 

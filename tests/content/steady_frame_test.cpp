@@ -15,6 +15,7 @@
 #include "economy_scene.h"
 #include "level_fixture.h"
 #include "player/trigger_listener_component.h"
+#include "progression/segment_component.h"
 #include "walk_route.h"
 
 namespace {
@@ -73,10 +74,44 @@ TEST_F(SteadyFrameTest, WalkingRoundTheStartAreaAllocatesNothing) {
     EXPECT_EQ(Errors(), std::vector<std::string>{});
 }
 
-TEST_F(SteadyFrameTest, ABusyLevelAllocatesNothingWhileNothingIsCreated) {
+TEST_F(SteadyFrameTest, OnceEverySectionHasRisenTheWholeMapWalkedOnAllocatesNothing) {
+    // Every segment of both worlds rising in the same frames at start-up, then standing.
+    Vennor::PlayerData record;
+    record.lastOpenSectionId = kEverySection;
+    StoreRecord(record);
     LoadLevel();
-    StepSeconds(1.0);
-    EconomyScene economy(engine, {});
+    const auto segments = GetScene().FindAll<SegmentComponent>();
+    const auto standing = [&] {
+        return std::all_of(segments.begin(), segments.end(),
+                           [](const SegmentComponent* segment) { return segment->Standing(); });
+    };
+    double waited = 0.0;
+    while (!standing() && waited < 10.0) {
+        Step();
+        waited += kFrame;
+    }
+    ASSERT_TRUE(standing());
+    long long frame = 0;
+    for (; frame < 300; ++frame) WalkFrame(frame);
+    std::size_t allocations = 0;
+    {
+        AllocationCounter counter;
+        for (const long long end = frame + 600; frame < end; ++frame) WalkFrame(frame);
+        allocations = counter.Count();
+    }
+    EXPECT_EQ(allocations, 0u);
+    EXPECT_EQ(Errors(), std::vector<std::string>{});
+}
+
+TEST_F(SteadyFrameTest, ABusyLevelAllocatesNothingWhileNothingIsCreated) {
+    // The whole map open: room for the deposits and resources, and every segment standing.
+    Vennor::PlayerData record;
+    record.lastOpenSectionId = kEverySection;
+    StoreRecord(record);
+    LoadLevel();
+    StepSeconds(5.0);
+    // The map's own deposits and as many again to strike.
+    EconomyScene economy(engine, {.deposits = 70});
     economy.Settle(kFrame);
     ASSERT_EQ(economy.Moving(), 0u);
 

@@ -1,4 +1,4 @@
-// The engine's information and error log: one line per message.
+// The engine's information, warning and error log: one line per message.
 #pragma once
 
 #include <string_view>

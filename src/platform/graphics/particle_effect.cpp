@@ -36,6 +36,11 @@ void ParticleEffect::OnDisable() {
 }
 
 void ParticleEffect::Play() {
+    if (disableWhenDone && !Owner().ActiveSelf()) {
+        Owner().SetActive(true);
+        // Switched on for the first time, an effect that plays on awake has just started.
+        if (playing_) return;
+    }
     EnsurePool();
     playing_ = true;
     playedFor_ = 0.0f;
@@ -84,6 +89,7 @@ void ParticleEffect::Emit(int count) {
 
 void ParticleEffect::LateUpdate() {
     Simulate(GetEngine().GetTime().deltaTime);
+    if (disableWhenDone && !playing_ && aliveCount_ == 0) Owner().SetActive(false);
 }
 
 void ParticleEffect::Simulate(float seconds) {

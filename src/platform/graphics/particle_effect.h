@@ -55,10 +55,15 @@ public:
     int maxParticles = 64;
     /// Whether the effect plays when its object first becomes active.
     bool playOnAwake = false;
+    /// Whether the effect switches its own object off once it has nothing to show (not
+    /// emitting, no live particle) and on again when played, so an effect that waits to be
+    /// played costs nothing per frame. Give such an effect an object of its own.
+    bool disableWhenDone = false;
 
     // Control ------------------------------------------------------------------------------------
 
-    /// Starts (or restarts) emission: the burst now, then the rate.
+    /// Starts (or restarts) emission: the burst now, then the rate. An effect that switches
+    /// itself off switches its object on first.
     void Play();
     /// Ends emission; particles already out live their life.
     void Stop();
@@ -82,7 +87,8 @@ public:
     void Awake() override;
     /// An effect switched off stops and loses its particles.
     void OnDisable() override;
-    /// Moves the particles by the frame's game time.
+    /// Moves the particles by the frame's game time; an effect that switches itself off does so
+    /// once it has nothing left to show.
     void LateUpdate() override;
     /// Emits and moves the particles by `seconds`.
     void Simulate(float seconds);
@@ -100,7 +106,8 @@ public:
             .Public("gravity", &ParticleEffect::gravity)
             .Public("spreadDegrees", &ParticleEffect::spreadDegrees)
             .Public("maxParticles", &ParticleEffect::maxParticles)
-            .Public("playOnAwake", &ParticleEffect::playOnAwake);
+            .Public("playOnAwake", &ParticleEffect::playOnAwake)
+            .Public("disableWhenDone", &ParticleEffect::disableWhenDone);
     }
 
 private:

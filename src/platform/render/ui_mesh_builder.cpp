@@ -4,10 +4,12 @@
 #include <cmath>
 
 #include "platform/core/log.h"
+#include "platform/graphics/camera.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/sprite.h"
 #include "platform/ui/text.h"
+#include "platform/ui/world_text.h"
 
 namespace platform {
 
@@ -36,18 +38,62 @@ float EffectAmount(const Image& image) {
 
 void UiMeshBuilder::Build(const Engine& engine, const ScreenSize& screen) {
     vertices_.clear();
+    AddWorldTexts(engine, screen);
     UiTree::Walk(engine, screen, canvases_, [&](GameObject& object, const UiGeometry& geometry) {
         for (const auto& component : object.Components()) {
             if (!component->IsAlive() || !component->Enabled()) continue;
             if (const auto* image = dynamic_cast<const Image*>(component.get()))
                 AddImage(*image, geometry);
-            else if (const auto* text = dynamic_cast<const Text*>(component.get()))
+            else if (const auto* text = dynamic_cast<const Text*>(component.get());
+                     text && !dynamic_cast<const WorldText*>(text))
                 AddText(*text, geometry);
             else if (const auto* button = dynamic_cast<const Button*>(component.get());
                      button && button->Focused() && button->Interactable())
                 AddFocusFrame(geometry);
         }
     });
+}
+
+void UiMeshBuilder::AddWorldTexts(const Engine& engine, const ScreenSize& screen) {
+    WorldText::Enabled(engine, worldTexts_);
+    if (worldTexts_.empty() || screen.height <= 0) return;
+    // The camera the scene is drawn with: the first active one.
+    const Camera* camera = engine.GetScene().FindFirst<Camera>();
+    if (!camera) return;
+    const float tangent = std::tan(glm::radians(camera->fieldOfView) * 0.5f);
+    placed_.clear();
+    for (const WorldText* text : worldTexts_) {
+        if (text->text.empty() || text->color.w <= 0.0f) continue;
+        const Vec3 point = camera->WorldToScreenPoint(text->Owner().Position());
+        if (point.z < camera->nearClip || point.z > camera->farClip) continue;
+        const float pixelsPerUnit =
+            camera->orthographic
+                ? static_cast<float>(screen.height) / (2.0f * camera->orthographicSize)
+                : static_cast<float>(screen.height) / (2.0f * point.z * tangent);
+        placed_.push_back({text, Vec2(point.x, point.y), point.z, text->height * pixelsPerUnit});
+    }
+    // Insertion sort, farthest first: stable, and it never asks for a buffer.
+    for (std::size_t i = 1; i < placed_.size(); ++i)
+        for (std::size_t j = i; j > 0 && placed_[j - 1].depth < placed_[j].depth; --j)
+            std::swap(placed_[j - 1], placed_[j]);
+
+    for (const PlacedText& placed : placed_) {
+        const WorldText& text = *placed.text;
+        const TextStyle style{placed.size, text.fontStyle, TextAlignment::MiddleCenter, false};
+        const Vec2 half = fonts_.Measure(text.text, style) * 0.5f;
+        const UiRect box{placed.anchor - half, placed.anchor + half};
+        if (text.backColor.w > 0.0f) {
+            // A plate a little larger than the text, with rounded ends.
+            const float margin = placed.size * 0.25f;
+            const UiRect plate{box.min - Vec2(margin, margin * 0.5f),
+                               box.max + Vec2(margin, margin * 0.5f)};
+            AddShape(plate, plate, PackColor(text.backColor), UiShapeKind::RoundedBox,
+                     std::min(plate.Size().x, plate.Size().y) * 0.5f, 1.0f, 0.0f);
+        }
+        const std::uint32_t color = PackColor(text.color);
+        fonts_.Layout(text.text, style, box,
+                      [&](const GlyphQuad& glyph) { AddGlyph(glyph, color, UiTransform{}); });
+    }
 }
 
 void UiMeshBuilder::AddImage(const Image& image, const UiGeometry& geometry) {
@@ -138,22 +184,21 @@ void UiMeshBuilder::AddShape(const UiRect& quad, const UiRect& shapeRect, std::u
 void UiMeshBuilder::AddText(const Text& text, const UiGeometry& geometry) {
     if (text.color.w <= 0.0f || text.text.empty()) return;
     const std::uint32_t color = PackColor(text.color);
-    const UiTransform& transform = geometry.transform;
-    fonts_.Layout(
-        text.text, text.Style(geometry.scaleFactor), geometry.layout, [&](const GlyphQuad& glyph) {
-            // Corners are transformed one by one so a mirrored scale keeps each corner's atlas
-            // spot.
-            const Vec2 corners[4] = {
-                glyph.min, {glyph.max.x, glyph.min.y}, glyph.max, {glyph.min.x, glyph.max.y}};
-            const Vec2 uvs[4] = {glyph.uvMin,
-                                 {glyph.uvMax.x, glyph.uvMin.y},
-                                 glyph.uvMax,
-                                 {glyph.uvMin.x, glyph.uvMax.y}};
-            for (int i = 0; i < 4; ++i)
-                vertices_.push_back(
-                    UiVertex{transform.Apply(corners[i]), uvs[i], Vec2(0.0f), Vec2(0.0f), color,
-                             static_cast<float>(UiShapeKind::Glyph), 0.0f, 1.0f, 0.0f});
-        });
+    fonts_.Layout(text.text, text.Style(geometry.scaleFactor), geometry.layout,
+                  [&](const GlyphQuad& glyph) { AddGlyph(glyph, color, geometry.transform); });
+}
+
+void UiMeshBuilder::AddGlyph(const GlyphQuad& glyph, std::uint32_t color,
+                             const UiTransform& transform) {
+    // Corners are transformed one by one so a mirrored scale keeps each corner's atlas spot.
+    const Vec2 corners[4] = {
+        glyph.min, {glyph.max.x, glyph.min.y}, glyph.max, {glyph.min.x, glyph.max.y}};
+    const Vec2 uvs[4] = {
+        glyph.uvMin, {glyph.uvMax.x, glyph.uvMin.y}, glyph.uvMax, {glyph.uvMin.x, glyph.uvMax.y}};
+    for (int i = 0; i < 4; ++i)
+        vertices_.push_back(UiVertex{transform.Apply(corners[i]), uvs[i], Vec2(0.0f), Vec2(0.0f),
+                                     color, static_cast<float>(UiShapeKind::Glyph), 0.0f, 1.0f,
+                                     0.0f});
 }
 
 }  // namespace platform

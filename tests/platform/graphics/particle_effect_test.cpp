@@ -1,4 +1,5 @@
-// Particle effects: bursts, steady emission, lifetimes, stopping, and a pool that never grows.
+// Particle effects: bursts, steady emission, lifetimes, stopping, effects that switch themselves
+// off when done, and a pool that never grows.
 #include "platform/graphics/particle_effect.h"
 
 #include <gtest/gtest.h>
@@ -109,6 +110,26 @@ TEST_F(ParticleTest, SwitchingTheObjectOffClearsTheEffect) {
     effect->Owner().SetActive(false);
     EXPECT_EQ(effect->AliveCount(), 0);
     EXPECT_FALSE(effect->IsPlaying());
+}
+
+TEST_F(ParticleTest, AnEffectThatSwitchesItselfOffDoesSoWhenDoneAndOnAgainWhenPlayed) {
+    effect->burstCount = 4;
+    effect->looping = false;
+    effect->duration = 0.1f;
+    effect->lifetime = 0.3f;
+    effect->disableWhenDone = true;
+    // Waiting to be played, it has nothing to show and goes off at the first frame.
+    Step();
+    EXPECT_FALSE(effect->Owner().ActiveSelf());
+    for (int round = 0; round < 2; ++round) {
+        effect->Play();
+        EXPECT_TRUE(effect->Owner().ActiveSelf());
+        EXPECT_EQ(effect->AliveCount(), 4);
+        StepSeconds(0.25);
+        EXPECT_TRUE(effect->Owner().ActiveSelf()) << "its particles still fly";
+        StepSeconds(0.2);
+        EXPECT_FALSE(effect->Owner().ActiveSelf());
+    }
 }
 
 TEST_F(ParticleTest, ThePoolKeepsOneSizeHoweverLongItPlays) {
