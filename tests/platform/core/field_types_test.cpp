@@ -1,6 +1,7 @@
 // Reading field values from files: every value a type cannot hold is refused with a message that
 // says why, never wrapped, rounded to infinity or let in as a member that does not exist.
 #include "platform/core/field_types.h"
+#include "no_references.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -27,16 +28,7 @@ struct platform::EnumNames<Gapped> {
 
 namespace {
 
-struct NoReferences final : platform::FieldReader {
-    platform::GameObject* ResolveObject(const nlohmann::json&) override { return nullptr; }
-    platform::Component* ResolveComponent(const nlohmann::json&,
-                                          const platform::ClassInfo&) override {
-        return nullptr;
-    }
-    platform::Object* ResolveAsset(const nlohmann::json&, const platform::ClassInfo&) override {
-        return nullptr;
-    }
-};
+using test_support::NoReferences;
 
 /// Reads the JSON text `text` as a `V`: the value, or the error's message.
 template <typename V>

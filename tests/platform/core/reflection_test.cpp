@@ -1,5 +1,6 @@
 // Class declarations: members declared for lookups by name stay out of loading and copying.
 #include "platform/core/reflection.h"
+#include "no_references.h"
 
 #include <gtest/gtest.h>
 
@@ -32,17 +33,7 @@ public:
     static inline int made = 0;
 };
 
-/// Reads no references: the record holds none.
-struct NoReferences final : platform::FieldReader {
-    platform::GameObject* ResolveObject(const nlohmann::json&) override { return nullptr; }
-    platform::Component* ResolveComponent(const nlohmann::json&,
-                                          const platform::ClassInfo&) override {
-        return nullptr;
-    }
-    platform::Object* ResolveAsset(const nlohmann::json&, const platform::ClassInfo&) override {
-        return nullptr;
-    }
-};
+using test_support::NoReferences;
 
 TEST(ReflectionTest, OnlyInstanceFieldsAreLoadedAndCopied) {
     const auto fields = platform::AllFields(Gauge::StaticClass());

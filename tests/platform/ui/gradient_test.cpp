@@ -1,5 +1,6 @@
 // Colour gradients: evaluation between and beyond keys, and reading them from scene data.
 #include "platform/ui/gradient.h"
+#include "no_references.h"
 
 #include <gtest/gtest.h>
 
@@ -8,17 +9,7 @@ namespace {
 using platform::Color;
 using platform::Gradient;
 
-/// Scene data without references.
-struct NoReferences final : platform::FieldReader {
-    platform::GameObject* ResolveObject(const nlohmann::json&) override { return nullptr; }
-    platform::Component* ResolveComponent(const nlohmann::json&,
-                                          const platform::ClassInfo&) override {
-        return nullptr;
-    }
-    platform::Object* ResolveAsset(const nlohmann::json&, const platform::ClassInfo&) override {
-        return nullptr;
-    }
-};
+using test_support::NoReferences;
 
 Gradient Read(const std::string& text) {
     Gradient gradient;

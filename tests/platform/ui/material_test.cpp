@@ -1,5 +1,6 @@
 // Materials: property ids by name, values set and read, asset data, and an image's own copy.
 #include "platform/ui/material.h"
+#include "no_references.h"
 
 #include <gtest/gtest.h>
 
@@ -32,16 +33,7 @@ TEST(MaterialTest, PropertiesReadFromDataAreFoundById) {
     Material material;
     const platform::FieldInfo* field = Material::StaticClass().FindField("floats");
     ASSERT_NE(field, nullptr);
-    struct NoReferences final : platform::FieldReader {
-        platform::GameObject* ResolveObject(const nlohmann::json&) override { return nullptr; }
-        platform::Component* ResolveComponent(const nlohmann::json&,
-                                              const platform::ClassInfo&) override {
-            return nullptr;
-        }
-        platform::Object* ResolveAsset(const nlohmann::json&, const platform::ClassInfo&) override {
-            return nullptr;
-        }
-    } reader;
+    test_support::NoReferences reader;
     field->type->Read(field->In(&material),
                       nlohmann::json::parse(R"([{"name": "_FromFile", "value": 0.75}])"), reader);
     EXPECT_EQ(material.GetFloat(Material::PropertyToID("_FromFile")), 0.75f);
