@@ -14,3 +14,7 @@ void GameUI::CloseUpgradeMenu() {
     if (bootstrap && bootstrap->PlayerData() && bootstrap->PlayerData()->tutorialCompleted)
         menu.SetActive(false);
 }
+
+void GameUI::Die() {}
+
+void GameUI::DieFXPos(const platform::Vec3&) {}

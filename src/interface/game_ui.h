@@ -5,6 +5,7 @@
 #include "framework/ui/ui_screen.h"
 #include "platform/core/field_types.h"
 #include "platform/core/game_object.h"
+#include "platform/core/math.h"
 #include "platform/ui/joystick.h"
 
 /// The game screen: a screen of the screen registry, fetched by its class. Its joystick is
@@ -23,6 +24,11 @@ public:
     /// Hides the upgrade menu, but only once the tutorial is completed: while it runs the menu
     /// stays open. Throws the scene-part error when `upgradeMenu` is not set.
     void CloseUpgradeMenu();
+    /// Plays the death overlay.
+    void Die();
+    /// Receives the screen position of the dying character's head (x, y in pixels, z the
+    /// distance from the camera).
+    void DieFXPos(const platform::Vec3& point);
 
     static void DeclareFields(platform::FieldList<GameUI>& fields) {
         fields.Private("joystick", &GameUI::joystick).Private("upgradeMenu", &GameUI::upgradeMenu);
