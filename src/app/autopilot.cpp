@@ -69,7 +69,8 @@ const char* GoalName(int goal) {
                                         "deliver to the squeezer",
                                         "collect coins",
                                         "leave",
-                                        "pay at a gate"};
+                                        "pay at a gate",
+                                        "retreat to a safe area"};
     return names[goal];
 }
 
@@ -148,6 +149,7 @@ void Autopilot::SceneUnloading() {
     scanned_.clear();
     broken_.clear();
     gates_ = AutopilotGates();
+    radiation_.Forget();
 }
 
 void Autopilot::BeginFrame() {
@@ -283,6 +285,8 @@ void Autopilot::Reconsider(View& view, double now) {
     nextDecision_ = now + kDecisionInterval;
     ObserveWorld(view);
     gates_.Observe(engine_.GetScene());
+    radiation_.Observe(engine_.GetScene(), *view.player, view.at, now,
+                       [this](const std::string& line) { Say(line); });
     Report(view);
     const Goal before = goal_;
     Decide(view, now);
@@ -291,6 +295,15 @@ void Autopilot::Reconsider(View& view, double now) {
 }
 
 void Autopilot::Decide(const View& view, double now) {
+    // The radiation comes before any errand, even a strike under way.
+    switch (radiation_.Current()) {
+        case AutopilotRadiation::Advice::Retreat:
+            return Choose(Goal::Retreat, radiation_.Haven(), view, now);
+        case AutopilotRadiation::Advice::Rest:
+            return Choose(Goal::Idle, nullptr, view, now);
+        case AutopilotRadiation::Advice::CarryOn:
+            break;
+    }
     if (Busy(view)) return;
     if (GameObject* coin = Nearest(view.coins, view.at))
         return Choose(Goal::Coins, coin, view, now);

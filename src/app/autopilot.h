@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/autopilot_gates.h"
+#include "app/autopilot_radiation.h"
 #include "platform/core/math.h"
 #include "platform/core/object.h"
 #include "platform/engine.h"
@@ -50,7 +51,19 @@ public:
 
 private:
     /// What the autopilot is doing.
-    enum class Goal { Idle, Scan, Mine, Collect, Refine, PickCube, Squeeze, Coins, Leave, Gate };
+    enum class Goal {
+        Idle,
+        Scan,
+        Mine,
+        Collect,
+        Refine,
+        PickCube,
+        Squeeze,
+        Coins,
+        Leave,
+        Gate,
+        Retreat
+    };
 
     /// What is seen of the scene this decision.
     struct View;
@@ -83,8 +96,8 @@ private:
 
     /// Looks at the whole scene, reports and picks the goal; once per decision interval.
     void Reconsider(View& view, double now);
-    /// Picks the goal: coins first, then cubes, the squeezer, loose resources, the refinery, a
-    /// scanned deposit, a deposit to scan.
+    /// Picks the goal: back to a safe area when the radiation says so, else coins first, then
+    /// cubes, the squeezer, loose resources, the refinery, a scanned deposit, a deposit to scan.
     void Decide(const View& view, double now);
     /// Whether the current goal must be finished first: a strike under way, or the walk out of a
     /// drop zone.
@@ -162,6 +175,8 @@ private:
     std::vector<platform::Ref<platform::GameObject>> broken_;
     /// The map's gates and segments as seen at the last decision.
     AutopilotGates gates_;
+    /// The radiation bar and the safe areas as seen at the last decision.
+    AutopilotRadiation radiation_;
     std::vector<Milestone> milestones_;
 };
 

@@ -5,6 +5,7 @@
 
 #include "app/autopilot.h"
 #include "app/data_dir.h"
+#include "app/death_count.h"
 #include "app/option_checks.h"
 #include "app/run_report.h"
 #include "platform/core/printable_text.h"
@@ -94,6 +95,7 @@ GameSession::GameSession(const PlayOptions& options, std::ostream& out)
         scriptPlayer_ = std::make_unique<InputScriptPlayer>(
             engine_, std::move(script_), [this](const SDL_Event& event) { FeedInput(event); });
     if (options_.autopilot) autopilot_ = std::make_unique<Autopilot>(engine_, *input_, out_);
+    deaths_ = std::make_unique<DeathCount>(engine_);
 
     if (options_.scene.empty()) {
         engine_.SetScenes(loader_.ReadSceneList());
@@ -109,6 +111,7 @@ GameSession::~GameSession() {
     // Take the scene down while the modules its components talk to are still there.
     autopilot_.reset();
     engine_.LoadScene([](platform::Scene&) {});
+    deaths_.reset();
 }
 
 void GameSession::FeedInput(const SDL_Event& event) {
@@ -147,9 +150,10 @@ int GameSession::Run() {
         RunWindowed();
     if (!options_.screenshot.empty()) render_->SaveScreenshot(options_.screenshot);
     if (!options_.report.empty())
-        RunReport::Write(options_.report,
-                         RunReport::Describe(engine_, autopilot_ ? autopilot_->Milestones()
-                                                                 : std::vector<Milestone>()));
+        RunReport::Write(options_.report, RunReport::Describe(engine_,
+                                                              autopilot_ ? autopilot_->Milestones()
+                                                                         : std::vector<Milestone>(),
+                                                              deaths_->Count()));
     engine_.Quit();
     return 0;
 }

@@ -27,6 +27,7 @@ class UiRenderer;
 namespace app {
 
 class Autopilot;
+class DeathCount;
 
 /// Sets up a run from its options and plays it until a stop condition or the window closes.
 class GameSession {
@@ -75,6 +76,7 @@ private:
     platform::Subscription windowInput_;
     platform::Subscription uiOverlay_;
     std::unique_ptr<Autopilot> autopilot_;
+    std::unique_ptr<DeathCount> deaths_;
     std::unique_ptr<InputRecorder> recorder_;
     std::unique_ptr<InputScriptPlayer> scriptPlayer_;
 };

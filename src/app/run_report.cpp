@@ -49,16 +49,23 @@ void DescribeMap(const Vennor::Bootstrap& bootstrap, nlohmann::json& report) {
 }  // namespace
 
 nlohmann::json RunReport::Describe(const platform::Engine& engine,
-                                   const std::vector<Milestone>& milestones) {
+                                   const std::vector<Milestone>& milestones, int deaths) {
     nlohmann::json report;
     report["time"] = engine.GetTime().time;
     report["position"] = nullptr;
     for (const char* field :
          {"currentWorld", "money", "lastOpenSectionId", "levels", "tutorialCompleted"})
         report[field] = nullptr;
+    for (const char* field : {"radiation", "radiationMax", "inSafeArea"}) report[field] = nullptr;
+    report["deaths"] = deaths;
     report["segments"] = nlohmann::json::array();
     report["gates"] = nlohmann::json::array();
     if (const Vennor::Bootstrap* bootstrap = Vennor::Bootstrap::Instance()) {
+        if (const Vennor::GameData* game = bootstrap->GameData()) {
+            report["radiation"] = game->Radiation();
+            report["radiationMax"] = game->RadiationMaxValue();
+            report["inSafeArea"] = game->inSaveZone;
+        }
         if (const Vennor::GameData* game = bootstrap->GameData(); game && game->player) {
             const platform::Vec3 at = game->player->Owner().Position();
             report["position"] = {at.x, at.y, at.z};

@@ -114,7 +114,8 @@ TEST(RunReport, HoldsExactlyWhatAPlayerCouldSeeAtTheEnd) {
     for (const auto& [key, _] : report.items()) keys.insert(key);
     EXPECT_EQ(keys, (std::set<std::string>{"time", "position", "currentWorld", "money",
                                            "lastOpenSectionId", "levels", "tutorialCompleted",
-                                           "segments", "gates", "milestones"}));
+                                           "segments", "gates", "milestones", "radiation",
+                                           "radiationMax", "inSafeArea", "deaths"}));
     EXPECT_NEAR(report["time"].get<double>(), 6.0, 0.02);
     ASSERT_EQ(report["position"].size(), 3u);
     EXPECT_NEAR(report["position"][1].get<double>(), 1.0, 0.1);
@@ -123,6 +124,11 @@ TEST(RunReport, HoldsExactlyWhatAPlayerCouldSeeAtTheEnd) {
     EXPECT_EQ(report["lastOpenSectionId"], 4);
     EXPECT_EQ(report["levels"], (nlohmann::json{{"scanner", 0}, {"costume", 0}, {"storage", 1}}));
     EXPECT_EQ(report["tutorialCompleted"], false);
+    // Six seconds in the start area: nothing taken, and nobody died.
+    EXPECT_EQ(report["radiationMax"], 15.0);
+    EXPECT_LE(report["radiation"].get<double>(), 1.0);
+    EXPECT_EQ(report["inSafeArea"], true);
+    EXPECT_EQ(report["deaths"], 0);
     // The autopilot's milestones: it watched the five segments of world 0 rise.
     bool risen = false;
     for (const auto& milestone : report["milestones"]) {
