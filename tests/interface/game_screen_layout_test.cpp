@@ -17,6 +17,7 @@
 #include "platform/ui/font_atlas.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_tree.h"
+#include "radiation/radiation_system.h"
 
 namespace interface_test {
 namespace {
@@ -171,8 +172,11 @@ TEST_P(GameScreenPicture, ShowsTheCountersTheBarAndTheMenu) {
     record.storageLevel = 5;  // a backpack of 50
     Start(record);
     Record().Storage(12);
+    // The radiation system leaves the dose alone while a death sequence runs: that holds it
+    // still for the picture.
+    Vennor::Bootstrap::Instance()->GetSystem<RadiationSystem>().stop = true;
     Run().inSaveZone = false;
-    Run().OnRadiationLevelChanged.Raise(9.0f);  // 0.6 of the costume's 15
+    Run().Radiation(9.0f);  // 0.6 of the costume's 15
     Screen().OpenUpgradeMenu();
     StepSeconds(0.7);
     const platform::FrameImage image = render->Screenshot();
