@@ -12,6 +12,7 @@
 #include "allocation_counter.h"
 #include "driver_leak_allowance.h"
 #include "game_screen_fixture.h"
+#include "interface/lose_ui.h"
 #include "platform/render/render_module.h"
 #include "platform/render/ui_mesh_builder.h"
 #include "platform/render/ui_renderer.h"
@@ -284,6 +285,34 @@ TEST_P(GameScreenPicture, ShowsTheTutorialsWarningAndTheDanger) {
     EXPECT_GT(open[1], open[0] + 40) << file;
     const auto closed = ColourAt(image, RectOf("UpgradeMenu/ScannerRow/BuyScanner").min + 8.0f);
     EXPECT_LT(std::abs(closed[1] - closed[0]), 20) << file;
+}
+
+TEST_P(GameScreenPicture, ShowsTheLoseScreenOverTheGame) {
+    const Orientation& o = GetParam();
+    try {
+        OpenWindow(o.width, o.height);
+    } catch (const platform::WindowError& error) {
+        GTEST_SKIP() << error.what();
+    }
+    Start();
+    Vennor::UIManager::GetUIScreen<LoseUI>().Open();
+    Step();
+    const platform::FrameImage image = render->Screenshot();
+    const std::string file = (std::filesystem::temp_directory_path() /
+                              ("prospector_lose_screen_" + std::to_string(o.width) + "x" +
+                               std::to_string(o.height) + ".png"))
+                                 .string();
+    platform::WritePng(image, file);
+    const UiRect restart = GetScene()
+                               .Find("Canvas/LoseUI/Panel/Restart")
+                               ->GetComponent<platform::RectTransform>()
+                               ->ScreenRect();
+    const auto face = ColourAt(image, restart.min + 10.0f);
+    EXPECT_GT(face[1], face[0] + 40) << file;
+    EXPECT_GT(WhitePixels(image, restart), 300) << file;
+    // The game beneath is darkened.
+    const auto corner = ColourAt(image, {4.0f, 4.0f});
+    EXPECT_LT(corner[0] + corner[1] + corner[2], 150) << file;
 }
 
 INSTANTIATE_TEST_SUITE_P(GameScreen, GameScreenPicture, ::testing::ValuesIn(kOrientations),
