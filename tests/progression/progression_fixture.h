@@ -19,6 +19,7 @@
 #include "framework/installers/player_data_installer.h"
 #include "framework/save/save_extension.h"
 #include "framework/ui/ui_manager.h"
+#include "game_screen.h"
 #include "interface/game_ui.h"
 #include "platform/analytics/analytics.h"
 #include "platform/graphics/particle_effect.h"
@@ -211,15 +212,7 @@ private:
     void AddScreen(platform::Scene& scene) {
         GameObject& canvas = scene.CreateObject("Canvas");
         canvas.AddComponent<platform::Canvas>();
-        GameObject& object = canvas.CreateChild("GameUI");
-        object.AddComponent<platform::RectTransform>().Stretch();
-        object.CreateChild("Panel").AddComponent<platform::RectTransform>().Stretch();
-        screen = &object.AddComponent<GameUI>();
-        screen->shouldOpenWithState = true;
-        screen->statesToOpenWith = {Vennor::GameStateID::Game};
-        GameObject& menu = object.Child(0)->CreateChild("UpgradeMenu");
-        menu.SetActive(false);
-        Field<platform::Ref<GameObject>>(*screen, "upgradeMenu") = &menu;
+        screen = &screen_test::AddGameScreen(canvas);
     }
 
     /// A gate named `name` on `tile`: its price text and its trigger volume.

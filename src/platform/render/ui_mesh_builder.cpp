@@ -149,6 +149,10 @@ void UiMeshBuilder::AddImage(const Image& image, const UiGeometry& geometry) {
             kind = UiShapeKind::RoundedBox;
             parameter = shorter * 0.5f;
             break;
+        case SpriteShape::Vignette:
+            kind = UiShapeKind::Vignette;
+            parameter = shorter / 3.0f;
+            break;
     }
     AddShape(quad, rect, PackColor(color), kind, parameter, radialFill,
              std::clamp(EffectAmount(image), 0.0f, 1.0f));
