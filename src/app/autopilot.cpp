@@ -379,7 +379,9 @@ bool Autopilot::Reached(const View& view, const Vec3& spot, double now) const {
     const bool againstDeposit =
         (goal_ == Goal::Mine || goal_ == Goal::Scan) && distance < kAgainstDistance &&
         Flat(progressFrom_, view.at) < kStuckProgress && now - progressSince_ > kPressedSeconds;
-    return distance <= StopDistance() || againstDeposit || arrived_;
+    // The upgrade area is reached once its menu is open: the tutorial freezes the character there.
+    const bool inShop = goal_ == Goal::Shop && shop_.MenuOpen();
+    return distance <= StopDistance() || againstDeposit || inShop || arrived_;
 }
 
 void Autopilot::Arrive(const View& view, const GameObject* target, double now) {

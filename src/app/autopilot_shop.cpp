@@ -50,14 +50,25 @@ void AutopilotShop::Observe(const platform::Scene& scene) {
         }
     }
     buttons_ = {};
+    close_ = nullptr;
     scene.FindAll(found_);
-    for (platform::Button* button : found_)
+    for (platform::Button* button : found_) {
+        const std::string_view name = button->Owner().Name();
         for (int line = 0; line < 3; ++line)
-            if (button->Owner().Name() == std::string_view(kButtons[line])) buttons_[line] = button;
+            if (name == kButtons[line]) buttons_[line] = button;
+        if (name == kCloseButton) close_ = button;
+    }
 }
 
 bool AutopilotShop::Press(platform::Input& input, Line line) const {
-    const platform::Button* button = buttons_[static_cast<int>(line)];
+    return Click(input, buttons_[static_cast<int>(line)]);
+}
+
+bool AutopilotShop::Close(platform::Input& input) const {
+    return Click(input, close_);
+}
+
+bool AutopilotShop::Click(platform::Input& input, const platform::Button* button) {
     if (!button) return false;
     const platform::RectTransform* rect = button->Owner().GetComponent<platform::RectTransform>();
     if (!rect) return false;

@@ -2,6 +2,7 @@
 // and the menu's buy buttons, which it presses with the pointer.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -32,17 +33,26 @@ public:
     int WantedPrice() const { return wantedPrice_; }
     /// The price of the next storage level, or -1 at its top.
     int StoragePrice() const { return prices_[0]; }
+    /// Whether the menu is open: it shows a buy button.
+    bool MenuOpen() const {
+        return std::any_of(buttons_.begin(), buttons_.end(), [](auto* b) { return b != nullptr; });
+    }
     /// Whether the menu shows the button of `line`.
     bool Offers(Line line) const { return buttons_[static_cast<int>(line)] != nullptr; }
 
     /// Clicks the button of `line` with a press and release at its middle; false when the menu
     /// does not show it.
     bool Press(platform::Input& input, Line line) const;
+    /// Clicks the menu's close button, which covers the screen the joystick would take presses
+    /// on; false when the menu does not show it.
+    bool Close(platform::Input& input) const;
 
     /// The line's name in the printed lines: "storage", "scanner", "costume".
     static const char* Name(Line line);
     /// The names of the menu's buy buttons, by line.
     static constexpr std::array<const char*, 3> kButtons{"BuyStorage", "BuyScanner", "BuyCostume"};
+    /// The name of the menu's close button.
+    static constexpr const char* kCloseButton = "CloseMenu";
     /// How much dearer than the backpack a scanner or costume level may be and still be bought
     /// first: a player values the backpack most.
     static constexpr float kOtherWeight = 1.4f;
@@ -53,6 +63,10 @@ private:
     std::array<int, 3> prices_{-1, -1, -1};
     /// By line: the menu's button when shown.
     std::array<platform::Button*, 3> buttons_{};
+    platform::Button* close_ = nullptr;
+    /// Clicks `button` at its middle; false without a button or its rectangle.
+    static bool Click(platform::Input& input, const platform::Button* button);
+
     Line wanted_ = Line::Storage;
     int wantedPrice_ = -1;
     /// The scene query's buffer, kept so that looking allocates nothing once grown.

@@ -39,14 +39,19 @@ bool Autopilot::TutorialCompleted() {
 
 GameObject* Autopilot::ArrowShows(const View& view) {
     if (!arrow_.Shown()) return nullptr;
+    // During the tutorial the arrow leads through one cycle; after it, only to a gate.
     std::vector<GameObject*>& candidates = guideCandidates_;
     candidates.clear();
-    for (const auto* list : {&view.scannable, &view.minable, &view.loose, &view.cubes, &view.coins})
-        candidates.insert(candidates.end(), list->begin(), list->end());
-    for (GameObject* machine : {view.refinery, view.squeezer, shop_.Area()})
-        if (machine) candidates.push_back(machine);
-    engine_.GetScene().FindAll(gatesFound_);
-    for (UnlockGexComponent* gate : gatesFound_) candidates.push_back(&gate->Owner());
+    if (TutorialCompleted()) {
+        engine_.GetScene().FindAll(gatesFound_);
+        for (UnlockGexComponent* gate : gatesFound_) candidates.push_back(&gate->Owner());
+    } else {
+        for (const auto* list :
+             {&view.scannable, &view.minable, &view.loose, &view.cubes, &view.coins})
+            candidates.insert(candidates.end(), list->begin(), list->end());
+        for (GameObject* machine : {view.refinery, view.squeezer, shop_.Area()})
+            if (machine) candidates.push_back(machine);
+    }
     return arrow_.Shows(candidates, view.at);
 }
 
@@ -57,13 +62,18 @@ bool Autopilot::FollowArrow(const View& view, double now) {
         Choose(goal, shown, view, now);
         return true;
     };
+    // After the tutorial the arrow only ever leads to a gate.
+    if (!tutorial) {
+        const UnlockGexComponent* gate =
+            shown ? shown->GetComponent<UnlockGexComponent>() : nullptr;
+        if (!gate || AutopilotGates::ReadPrice(*gate) > view.money) return false;
+        return go(Goal::Gate);
+    }
     if (shown) {
         if (shown == view.refinery && view.bag > 0) return go(Goal::Refine);
         if (shown == view.squeezer && view.stack > 0) return go(Goal::Squeeze);
         if (shown == shop_.Area() && !Banned(shown)) return go(Goal::Shop);
-        if (const UnlockGexComponent* gate = shown->GetComponent<UnlockGexComponent>()) {
-            if (AutopilotGates::ReadPrice(*gate) <= view.money) return go(Goal::Gate);
-        } else if (const ResourceComponent* deposit = shown->GetComponent<ResourceComponent>()) {
+        if (const ResourceComponent* deposit = shown->GetComponent<ResourceComponent>()) {
             if (!deposit->IsDestroy())
                 return go(shown->CompareTag(ResourceComponent::kMineTag) ? Goal::Mine : Goal::Scan);
         } else if (shown->GetComponent<MoneyComponent>()) {
@@ -74,7 +84,7 @@ bool Autopilot::FollowArrow(const View& view, double now) {
                 return go(cube ? Goal::PickCube : Goal::Collect);
         }
     }
-    if (!tutorial || !arrow_.Shown()) return false;
+    if (!arrow_.Shown()) return false;
     // The arrow shows nothing to do yet (a machine still at work): what lies loose is gathered,
     // otherwise the autopilot waits where it is, as a new player would.
     if (GameObject* item = Nearest(view.loose, view.at)) {
@@ -117,14 +127,14 @@ void Autopilot::Shop(const View& view, double now) {
     if (!area) return;
     // A menu that never offered the line is not visited again for a while.
     if (!shop_.Offers(line)) banned_[area] = now + kMenuBanSeconds;
+    shop_.Close(input_);
     LeaveDropZone(view, *area, now);
 }
 
 void Autopilot::ReportProgress() {
-    if (shown_ && arrow_.Shown()) {
-        if (shown_.Get() != lastShown_.Get()) Say("the arrow shows " + shown_->Name());
-    }
-    lastShown_ = shown_;
+    GameObject* shown = arrow_.Shown() ? shown_.Get() : nullptr;
+    if (shown && shown != lastShown_.Get()) Say("the arrow shows " + shown->Name());
+    lastShown_ = shown;
     const Vennor::PlayerData* record = Record();
     if (!record) return;
     const std::array<int, 3> levels{record->StorageLevel(), record->ScannerLevel(),

@@ -43,6 +43,8 @@ const std::vector<std::string> kMayBeUnset = {
     // on the bridge (the progression content test checks which).
     "SegmentComponent.unlock",
     "SegmentComponent.newWorldUnlock",
+    // A button without a target graphic tints the image on its own object.
+    "Button.targetGraphic",
     // The items the tutorial leads to, set as they appear.
     "TutorialSystem.tmpResource",
     "TutorialSystem.tmpCube",
