@@ -261,6 +261,7 @@ void Autopilot::Reconsider(View& view, double now) {
     gates_.Observe(engine_.GetScene());
     arrow_.Observe(engine_.GetScene());
     shop_.Observe(engine_.GetScene());
+    CloseStrayMenu();
     shown_ = ArrowShows(view);
     Report(view);
     const Goal before = goal_;

@@ -120,11 +120,15 @@ private:
     /// Goes to the upgrade area when the money covers the upgrade wanted next.
     bool GoShopping(const View& view, double now);
     /// The most a gate may cost to be paid now: the money, but no more than twice the price of
-    /// the upgrade wanted next, so that upgrades are not starved by dear gates.
+    /// the upgrade wanted next, so that upgrades are not starved by dear gates; nothing before
+    /// the first gate is paid, which the arrow leads to.
     int GateBudget(const View& view) const;
     /// Standing in the upgrade area: presses the wanted upgrade's button while the money covers
     /// it, then walks out.
     void Shop(const View& view, double now);
+    /// Closes the upgrade menu when the character passed through the upgrade area on its way
+    /// elsewhere: the open menu covers where the joystick takes presses.
+    void CloseStrayMenu();
     /// Whether the stored record says the tutorial is completed.
     static bool TutorialCompleted();
     /// Whether `target` was given up on a short while ago.

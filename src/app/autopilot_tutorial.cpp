@@ -104,6 +104,9 @@ bool Autopilot::GoShopping(const View& view, double now) {
 }
 
 int Autopilot::GateBudget(const View& view) const {
+    // The first gate is the arrow's to show, once the money is enough: until then none is paid.
+    const Vennor::PlayerData* record = Record();
+    if (record && record->LastOpenSectionId() == 0) return -1;
     // Nothing to save for: every line at its top, or no menu that sells it.
     if (shop_.WantedPrice() < 0 || !shop_.Area() || Banned(shop_.Area())) return view.money;
     return std::min(view.money, 2 * shop_.WantedPrice());
@@ -129,6 +132,12 @@ void Autopilot::Shop(const View& view, double now) {
     if (!shop_.Offers(line)) banned_[area] = now + kMenuBanSeconds;
     shop_.Close(input_);
     LeaveDropZone(view, *area, now);
+}
+
+void Autopilot::CloseStrayMenu() {
+    if (goal_ == Goal::Shop || !shop_.MenuOpen() || !TutorialCompleted()) return;
+    StandStill();
+    shop_.Close(input_);
 }
 
 void Autopilot::ReportProgress() {

@@ -146,6 +146,9 @@ void TutorialSystem::Ending() {
 // The first gate ---------------------------------------------------------------------------------
 
 void TutorialSystem::OpenFirstZone(std::int32_t money) {
+    // A gate walked into before the money came to this has opened the first section already:
+    // there is no first gate left to lead to, as at a start with a section open.
+    if (player->lastOpenSectionId > 0) return onMoneyChanged_.Reset();
     if (money < kFirstZoneMoney || !player->tutorialCompleted) return;
     onMoneyChanged_.Reset();
     GoToZonePoint();

@@ -23,7 +23,7 @@
 /// to the refinery, carry the first cube to the squeezer, collect the first coin, buy the first
 /// storage level in the upgrade menu. The end is stored as `tutorialCompleted`. Once the money
 /// reaches kFirstZoneMoney with the tutorial done and no section open, the arrow leads to the
-/// first gate until a gate is paid.
+/// first gate until a gate is paid; a gate paid before that ends the guidance unstarted.
 ///
 /// A listener that is registered already is never registered a second time, so a step reached
 /// again after a death (the item picked up anew) does not run the following steps twice. It must

@@ -151,6 +151,17 @@ TEST_F(TutorialSystemTest, TheFirstGateGuidanceWaitsForTheTutorialToEnd) {
     EXPECT_EQ(TutorialEvents().back(), "tutorial_step6_openfirstzone");
 }
 
+TEST_F(TutorialSystemTest, AGatePaidBeforeTheMoneyReachesTwentyFiveEndsTheGuidanceUnstarted) {
+    BuildTutorial([](Vennor::PlayerData& stored) { stored.tutorialCompleted = true; });
+    Player().Money(12);
+    Touch(Gate(0, 0)->Owner());
+    StepSeconds(kRiseDone);
+    Player().Money(40);
+    Touch(Gate(0, 1)->Owner());
+    EXPECT_TRUE(TutorialEvents().empty());
+    EXPECT_FALSE(arrow->Owner().ActiveSelf()) << "no arrow to a gate that is paid";
+}
+
 TEST_F(TutorialSystemTest, WithASectionOpenAtStartUpTheGateGuidanceNeverRuns) {
     BuildTutorial([](Vennor::PlayerData& stored) {
         stored.tutorialCompleted = true;
