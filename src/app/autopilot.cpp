@@ -307,12 +307,14 @@ bool Autopilot::Busy(const View& view) const {
 
 void Autopilot::Choose(Goal goal, GameObject* target, const View& view, double now) {
     if (goal == goal_ && target == target_.Get()) return;
+    // A goal that only changes its target keeps its clock: two coins equally near, chosen in
+    // turn, must not hold the character between them for ever.
+    if (goal != goal_) goalSince_ = now;
     goal_ = goal;
     target_ = target;
     arrived_ = false;
     detours_ = 0;
     detourUntil_ = 0.0;
-    goalSince_ = now;
     progressFrom_ = view.at;
     progressSince_ = now;
 }
