@@ -278,7 +278,8 @@ void Autopilot::Decide(const View& view, double now) {
     // Nobody walks on while a segment rises; then an upgrade, then a gate the money covers.
     if (gates_.Rising()) return Choose(Goal::Idle, nullptr, view, now);
     if (GoShopping(view, now)) return;
-    if (GameObject* gate = gates_.Affordable(GateBudget(view), view.at))
+    // A gate given up on (no way there from here) is left alone while its ban lasts.
+    if (GameObject* gate = gates_.Affordable(GateBudget(view), view.at); gate && !Banned(gate))
         return Choose(Goal::Gate, gate, view, now);
     if (view.stack < view.stackCapacity)
         if (GameObject* cube = Nearest(view.cubes, view.at))
