@@ -57,10 +57,11 @@ void GameUI::Init() {
     platform::RequiredPart(bagIsFull, *this, "bagIsFull");
     platform::RequiredPart(settingsContent, *this, "settingsContent");
     platform::RequiredPart(upgradeMenu, *this, "upgradeMenu");
-    for (const platform::Ref<platform::Text>* text :
-         {&costScan, &levelScan, &costCostume, &levelCostume, &costStorage, &levelStorage})
-        if (!text->Get())
-            throw platform::ScenePartError(*this, "a price or level text", "is not set");
+    const std::pair<const platform::Ref<platform::Text>*, const char*> rowTexts[] = {
+        {&costScan, "costScan"},       {&levelScan, "levelScan"},
+        {&costCostume, "costCostume"}, {&levelCostume, "levelCostume"},
+        {&costStorage, "costStorage"}, {&levelStorage, "levelStorage"}};
+    for (const auto& [text, field] : rowTexts) platform::RequiredPart(*text, *this, field);
     platform::Button& scan = platform::RequiredPart(btnScanner, *this, "btnScanner");
     platform::Button& suit = platform::RequiredPart(btnCostume, *this, "btnCostume");
     platform::Button& bag = platform::RequiredPart(btnStorage, *this, "btnStorage");
@@ -71,26 +72,36 @@ void GameUI::Init() {
     UpgradeSystem& system = game.GetSystem<UpgradeSystem>();
 
     wiring_.clear();
-    wiring_.push_back(run.OnRadiationLevelChanged.Add([this](float v) { RadiationBarChanged(v); }));
-    wiring_.push_back(
-        run.OnMaxRadiationLevelChanged.Add([this](float v) { RadiationMaxBarChanged(v); }));
-    wiring_.push_back(
-        run.OnMaxStorageChanged.Add([this](std::int32_t v) { MaxStorageChanged(v); }));
-    wiring_.push_back(record.OnMoneyChanged.Add([this](std::int32_t v) { MoneyChanged(v); }));
-    wiring_.push_back(record.OnStorageChanged.Add([this](std::int32_t v) { StorageChanged(v); }));
-    upgrade = &system;
-    maxStorage = run.MaxStorage();
-    radiation.SetMaxValue(run.RadiationMaxValue());
-    radiation.ChangeValue(0.0f);
-    Settings();
-    wiring_.push_back(scan.onClick.Add([this] { BuyScan(); }));
-    wiring_.push_back(suit.onClick.Add([this] { BuyCostume(); }));
-    wiring_.push_back(bag.onClick.Add([this] { BuyStorage(); }));
-    wiring_.push_back(money.onClick.Add([this] { AddMoney(); }));
-    wiring_.push_back(cog.onClick.Add([this] { Settings(); }));
-    wiring_.push_back(haptic.OnClick.Add([this] { SetHaptic(); }));
-    wiring_.push_back(close.onClick.Add([this] { CloseUpgradeMenu(); }));
-    haptic.Init(record.hapticEnabled);
+    try {
+        wiring_.push_back(
+            run.OnRadiationLevelChanged.Add([this](float v) { RadiationBarChanged(v); }));
+        wiring_.push_back(
+            run.OnMaxRadiationLevelChanged.Add([this](float v) { RadiationMaxBarChanged(v); }));
+        wiring_.push_back(
+            run.OnMaxStorageChanged.Add([this](std::int32_t v) { MaxStorageChanged(v); }));
+        wiring_.push_back(record.OnMoneyChanged.Add([this](std::int32_t v) { MoneyChanged(v); }));
+        wiring_.push_back(
+            record.OnStorageChanged.Add([this](std::int32_t v) { StorageChanged(v); }));
+        upgrade = &system;
+        maxStorage = run.MaxStorage();
+        radiation.SetMaxValue(run.RadiationMaxValue());
+        radiation.ChangeValue(0.0f);
+        Settings();
+        wiring_.push_back(scan.onClick.Add([this] { BuyScan(); }));
+        wiring_.push_back(suit.onClick.Add([this] { BuyCostume(); }));
+        wiring_.push_back(bag.onClick.Add([this] { BuyStorage(); }));
+        wiring_.push_back(money.onClick.Add([this] { AddMoney(); }));
+        wiring_.push_back(cog.onClick.Add([this] { Settings(); }));
+        wiring_.push_back(haptic.OnClick.Add([this] { SetHaptic(); }));
+        wiring_.push_back(close.onClick.Add([this] { CloseUpgradeMenu(); }));
+        haptic.Init(record.hapticEnabled);
+    } catch (...) {
+        // A part of a part (the bar's fill, the toggle's icon) can still be missing: undo the
+        // wiring rather than leave half of it.
+        wiring_.clear();
+        upgrade = nullptr;
+        throw;
+    }
 }
 
 // Counters ---------------------------------------------------------------------------------------

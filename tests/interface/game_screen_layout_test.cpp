@@ -9,14 +9,18 @@
 #include <string>
 #include <vector>
 
+#include "allocation_counter.h"
 #include "driver_leak_allowance.h"
 #include "game_screen_fixture.h"
+#include "interface/lose_ui.h"
 #include "platform/render/render_module.h"
+#include "platform/render/ui_mesh_builder.h"
 #include "platform/render/ui_renderer.h"
 #include "platform/render/window.h"
 #include "platform/ui/font_atlas.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_tree.h"
+#include "radiation/radiation_system.h"
 
 namespace interface_test {
 namespace {
@@ -117,6 +121,30 @@ TEST_P(GameScreenLayout, WidgetsShownTogetherDoNotOverlapAndTextsFit) {
 INSTANTIATE_TEST_SUITE_P(GameScreen, GameScreenLayout, ::testing::ValuesIn(kOrientations),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The quads of the whole screen, menu open, are built every frame: without allocating while the
+// texts stay, and while a counter ticks at the same length.
+TEST_F(GameScreenFixture, TheScreensQuadsAreBuiltWithoutAllocating) {
+    Vennor::PlayerData record;
+    record.money = 1000;
+    Start(record);
+    Screen().OpenUpgradeMenu();
+    Run().OnRadiationLevelChanged.Raise(9.0f);
+    StepSeconds(0.6);
+    platform::UiMeshBuilder builder(platform::FontAtlas::Shared());
+    builder.Build(engine, engine.Screen());
+    const std::size_t quads = builder.QuadCount();
+    EXPECT_GT(quads, 100u);
+    platform::Text& money = Part<platform::Text>("MoneyCounter/Value");
+    test_support::AllocationCounter allocations;
+    for (int frame = 0; frame < 3; ++frame) {
+        builder.Build(engine, engine.Screen());
+        money.text[3] = static_cast<char>('1' + frame);
+        builder.Build(engine, engine.Screen());
+    }
+    EXPECT_EQ(allocations.Count(), 0u);
+    EXPECT_EQ(builder.QuadCount(), quads);
+}
+
 /// The level drawn into an offscreen window with the UI pass over it.
 class GameScreenPicture : public GameScreenFixture,
                           public ::testing::WithParamInterface<Orientation> {
@@ -171,8 +199,11 @@ TEST_P(GameScreenPicture, ShowsTheCountersTheBarAndTheMenu) {
     record.storageLevel = 5;  // a backpack of 50
     Start(record);
     Record().Storage(12);
+    // The radiation system leaves the dose alone while a death sequence runs: that holds it
+    // still for the picture.
+    Vennor::Bootstrap::Instance()->GetSystem<RadiationSystem>().stop = true;
     Run().inSaveZone = false;
-    Run().OnRadiationLevelChanged.Raise(9.0f);  // 0.6 of the costume's 15
+    Run().Radiation(9.0f);  // 0.6 of the costume's 15
     Screen().OpenUpgradeMenu();
     StepSeconds(0.7);
     const platform::FrameImage image = render->Screenshot();
@@ -213,6 +244,79 @@ TEST_P(GameScreenPicture, ShowsTheCountersTheBarAndTheMenu) {
     EXPECT_GT(buy[1], buy[0] + 40) << file;
     const auto finished = ColourAt(image, RectOf("UpgradeMenu/StorageRow/BuyStorage").min + 8.0f);
     EXPECT_LT(std::abs(finished[1] - finished[0]), 20) << file;
+}
+
+// During the tutorial, with radiation past the warning level and the backpack full, the settings
+// panel shown: the warning in red under the bar, the screen's edges tinted, the bag glowing.
+TEST_P(GameScreenPicture, ShowsTheTutorialsWarningAndTheDanger) {
+    const Orientation& o = GetParam();
+    try {
+        OpenWindow(o.width, o.height);
+    } catch (const platform::WindowError& error) {
+        GTEST_SKIP() << error.what();
+    }
+    Vennor::PlayerData record;
+    record.money = 15;
+    record.firstLaunce = false;
+    Start(record);
+    Record().Storage(Run().MaxStorage());
+    Run().OnRadiationLevelChanged.Raise(13.5f);  // 0.9 of 15: the overlay at 0.8
+    ASSERT_TRUE(Part<platform::Button>("Gear").Click());
+    Screen().OpenUpgradeMenu();
+    StepSeconds(1.2);
+    const platform::FrameImage image = render->Screenshot();
+    const std::string file = (std::filesystem::temp_directory_path() /
+                              ("prospector_game_screen_tutorial_" + std::to_string(o.width) + "x" +
+                               std::to_string(o.height) + ".png"))
+                                 .string();
+    platform::WritePng(image, file);
+
+    // The warning's letters are red.
+    const UiRect warning = RectOf("RadiationWarning");
+    int red = 0;
+    for (int y = static_cast<int>(warning.min.y); y < static_cast<int>(warning.max.y); ++y)
+        for (int x = static_cast<int>(warning.min.x); x < static_cast<int>(warning.max.x); ++x) {
+            const auto c = image.Pixel(x, image.height - 1 - y);
+            red += c[0] > 200 && c[1] < 120 && c[2] < 110;
+        }
+    EXPECT_GT(red, 100) << file;
+    // The bottom edge of the screen is tinted red, its middle is not.
+    const auto edge = ColourAt(image, {o.width * 0.5f, 2.0f});
+    EXPECT_GT(edge[0], edge[1] + 60) << file;
+    EXPECT_GT(edge[0], edge[2] + 60) << file;
+    // The backpack's buy button is open to the tutorial's purchase; the scanner's is not.
+    const auto open = ColourAt(image, RectOf("UpgradeMenu/StorageRow/BuyStorage").min + 8.0f);
+    EXPECT_GT(open[1], open[0] + 40) << file;
+    const auto closed = ColourAt(image, RectOf("UpgradeMenu/ScannerRow/BuyScanner").min + 8.0f);
+    EXPECT_LT(std::abs(closed[1] - closed[0]), 20) << file;
+}
+
+TEST_P(GameScreenPicture, ShowsTheLoseScreenOverTheGame) {
+    const Orientation& o = GetParam();
+    try {
+        OpenWindow(o.width, o.height);
+    } catch (const platform::WindowError& error) {
+        GTEST_SKIP() << error.what();
+    }
+    Start();
+    Vennor::UIManager::GetUIScreen<LoseUI>().Open();
+    Step();
+    const platform::FrameImage image = render->Screenshot();
+    const std::string file = (std::filesystem::temp_directory_path() /
+                              ("prospector_lose_screen_" + std::to_string(o.width) + "x" +
+                               std::to_string(o.height) + ".png"))
+                                 .string();
+    platform::WritePng(image, file);
+    const UiRect restart = GetScene()
+                               .Find("Canvas/LoseUI/Panel/Restart")
+                               ->GetComponent<platform::RectTransform>()
+                               ->ScreenRect();
+    const auto face = ColourAt(image, restart.min + 10.0f);
+    EXPECT_GT(face[1], face[0] + 40) << file;
+    EXPECT_GT(WhitePixels(image, restart), 300) << file;
+    // The game beneath is darkened.
+    const auto corner = ColourAt(image, {4.0f, 4.0f});
+    EXPECT_LT(corner[0] + corner[1] + corner[2], 150) << file;
 }
 
 INSTANTIATE_TEST_SUITE_P(GameScreen, GameScreenPicture, ::testing::ValuesIn(kOrientations),

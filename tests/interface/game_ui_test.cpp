@@ -212,14 +212,14 @@ TEST_F(GameUiTest, TheMenuClosesOnlyAfterTheTutorialAndShowsItsHintsDuringIt) {
     Start();
     Screen().OpenUpgradeMenu();
     EXPECT_TRUE(At("UpgradeMenu/Hint").ActiveSelf());
-    EXPECT_TRUE(At("UpgradeMenu/HintHalo").ActiveSelf());
+    EXPECT_TRUE(At("UpgradeMenu/StorageRow/HintGlow").ActiveSelf());
     ASSERT_TRUE(Part<Button>("UpgradeMenu/CloseMenu").Click());
     EXPECT_TRUE(At("UpgradeMenu").ActiveSelf());
 
     Record().tutorialCompleted = true;
     Screen().OpenUpgradeMenu();
     EXPECT_FALSE(At("UpgradeMenu/Hint").ActiveSelf());
-    EXPECT_FALSE(At("UpgradeMenu/HintHalo").ActiveSelf());
+    EXPECT_FALSE(At("UpgradeMenu/StorageRow/HintGlow").ActiveSelf());
     ASSERT_TRUE(Part<Button>("UpgradeMenu/CloseMenu").Click());
     EXPECT_FALSE(At("UpgradeMenu").ActiveSelf());
 }

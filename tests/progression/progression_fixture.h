@@ -28,10 +28,12 @@
 #include "platform/scene/assets.h"
 #include "platform/scene/template.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "player/player_component.h"
 #include "player/player_loading_system.h"
+#include "player/player_vfx_component.h"
 #include "player/trigger_listener_component.h"
 #include "progression/gex_component.h"
 #include "progression/sections_unlock_system.h"
@@ -146,6 +148,9 @@ protected:
                 platform::Instantiate(assets.Load<platform::Template>("templates/player_rig.json"),
                                       Vec3(50.0f, 1.02f, -30.0f), platform::IdentityQuat());
             rig = character.GetComponent<PlayerComponent>();
+            // The rig's full-bag indicator is the screen's, as in the level.
+            if (GameObject* full = scene.Find("Canvas/GameUI/Panel/BagFull"))
+                rig->VfxComponent()->bagIsFull = full->GetComponent<platform::Image>();
         });
     }
 
