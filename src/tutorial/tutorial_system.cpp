@@ -23,6 +23,7 @@ void TutorialSystem::OnInit() {
     if (player->lastOpenSectionId == 0)
         Listen(onMoneyChanged_, player->OnMoneyChanged,
                [this](std::int32_t money) { OpenFirstZone(money); });
+    radiationSystem = &Vennor::Bootstrap::Instance()->GetSystem<RadiationSystem>();
     playerComponent = &platform::RequiredPart(game->player, *this, kPublishedRig);
     if (player->tutorialCompleted) {
         arrow.Owner().SetActive(false);
@@ -68,12 +69,25 @@ void TutorialSystem::GoToRefine() {
     arrow.SetIgnoreAxis(true);
     arrow.SetFollowTarget(&Character());
     arrow.SetLookAtTarget(&refinery->Owner());
+    Listen(onDie_, radiationSystem->OnDie, [this] { FindResource(); });
     // Picked up again after a death, the refinery's listener is still there: one cube, one step.
     Listen(onRefine_, refinery->OnRefine, [this](Resource& cube) { CollectCube(cube); });
 }
 
+void TutorialSystem::FindResource() {
+    onDie_.Reset();
+    // The refinery's listener stays: a resource delivered before the death still makes the cube.
+    ArrowComponent& arrow = Arrow();
+    Resource* resource = tmpResource.Get();
+    arrow.SetLookAtTarget(resource ? &resource->Owner() : nullptr);
+    arrow.SetIgnoreAxis(false);
+    // Refined already, the resource has left the scene: the cube it made leads on.
+    if (resource) Listen(onPickUp_, resource->OnPickUp, [this] { GoToRefine(); });
+}
+
 void TutorialSystem::CollectCube(Resource& cube) {
     onRefine_.Reset();
+    onDie_.Reset();
     // The resource is in the refinery or no longer needed: its pick-up leads nowhere now.
     onPickUp_.Reset();
     ArrowComponent& arrow = Arrow();
@@ -94,10 +108,21 @@ void TutorialSystem::GoToSqueezer() {
     arrow.SetIgnoreAxis(true);
     arrow.SetFollowTarget(&Character());
     arrow.SetLookAtTarget(&squeezer->Owner());
+    Listen(onDie_, radiationSystem->OnDie, [this] { FindCube(); });
     Listen(onSqueeze_, squeezer->OnSqueeze, [this](MoneyComponent& coin) { CollectMoney(coin); });
 }
 
+void TutorialSystem::FindCube() {
+    onDie_.Reset();
+    ArrowComponent& arrow = Arrow();
+    Resource* cube = tmpCube.Get();
+    arrow.SetLookAtTarget(cube ? &cube->Owner() : nullptr);
+    arrow.SetIgnoreAxis(false);
+    if (cube) Listen(onPickUp_, cube->OnPickUp, [this] { GoToSqueezer(); });
+}
+
 void TutorialSystem::CollectMoney(MoneyComponent& coin) {
+    onDie_.Reset();
     onSqueeze_.Reset();
     onPickUp_.Reset();
     ArrowComponent& arrow = Arrow();

@@ -16,14 +16,17 @@
 #include "platform/core/game_object.h"
 #include "player/arrow_component.h"
 #include "player/player_component.h"
+#include "radiation/radiation_system.h"
 
 /// Moves from step to step by listening to the notifications of the rest of the game; it has no
 /// per-frame work. Each step drops the listener that brought it in, sets the arrow and listens
 /// for what leads to the next step: scan the tutorial deposit, mine it, carry its last resource
 /// to the refinery, carry the first cube to the squeezer, collect the first coin, buy the first
-/// storage level in the upgrade menu. The end is stored as `tutorialCompleted`. Once the money
-/// reaches kFirstZoneMoney with the tutorial done and no section open, the arrow leads to the
-/// first gate until a gate is paid; a gate paid before that ends the guidance unstarted.
+/// storage level in the upgrade menu. A death while the resource or the cube is carried turns the
+/// arrow back to the dropped item until it is picked up again. The end is stored as
+/// `tutorialCompleted`. Once the money reaches kFirstZoneMoney with the tutorial done and no
+/// section open, the arrow leads to the first gate until a gate is paid; a gate paid before that
+/// ends the guidance unstarted.
 ///
 /// A listener that is registered already is never registered a second time, so a step reached
 /// again after a death (the item picked up anew) does not run the following steps twice. It must
@@ -64,7 +67,8 @@ public:
             .Private("tmpResource", &TutorialSystem::tmpResource)
             .Private("tmpCube", &TutorialSystem::tmpCube)
             .Private("tmpMoney", &TutorialSystem::tmpMoney)
-            .Private("key2", &TutorialSystem::key2);
+            .Private("key2", &TutorialSystem::key2)
+            .Private("radiationSystem", &TutorialSystem::radiationSystem);
     }
 
     // Hooks --------------------------------------------------------------------------------------
@@ -89,8 +93,12 @@ private:
     void ScanResource();
     void DestroyResource(Resource& resource);
     void GoToRefine();
+    /// The character died after picking up the resource.
+    void FindResource();
     void CollectCube(Resource& cube);
     void GoToSqueezer();
+    /// The character died after picking up the cube.
+    void FindCube();
     void CollectMoney(MoneyComponent& coin);
     void GoToUpgrade();
     void UpgradeBag(platform::GameObject& obj);
@@ -126,11 +134,14 @@ private:
     platform::Ref<MoneyComponent> tmpMoney;
     /// The design event of the cube step has been sent.
     bool key2 = false;
+    /// The radiation system, whose deaths the carrying steps hear; looked up at initialisation.
+    platform::Ref<RadiationSystem> radiationSystem;
 
     platform::Subscription onScan_;
     platform::Subscription onResourceDestroy_;
     /// The pick-up of the item being fetched: the resource, then the cube.
     platform::Subscription onPickUp_;
+    platform::Subscription onDie_;
     platform::Subscription onRefine_;
     platform::Subscription onSqueeze_;
     platform::Subscription onCollectMoney_;

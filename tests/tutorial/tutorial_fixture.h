@@ -16,6 +16,7 @@
 #include "deposits/resource_component.h"
 #include "player/arrow_component.h"
 #include "progression/progression_fixture.h"
+#include "radiation/radiation_system.h"
 #include "tutorial/tutorial_system.h"
 
 namespace tutorial_test {
@@ -26,6 +27,8 @@ using platform::Vec3;
 class TutorialFixture : public progression_test::ProgressionFixture {
 protected:
     TutorialSystem* tutorial = nullptr;
+    /// Registered but in no game state: the tests raise its deaths themselves.
+    RadiationSystem* radiation = nullptr;
     ArrowComponent* arrow = nullptr;
     ResourceComponent* deposit = nullptr;
     RefineryComponent* refinery = nullptr;
@@ -124,6 +127,7 @@ private:
         GameObject& arrowObject = scene.CreateObject("Arrow");
         arrowObject.SetActive(false);
         arrow = &arrowObject.AddComponent<ArrowComponent>();
+        radiation = &scene.CreateObject("Radiation").AddComponent<RadiationSystem>();
         GameObject& depositObject = Spawn("templates/deposit_radioactive.json", Vec3(1, 0, 4));
         depositObject.Tag("Tutorial");
         deposit = depositObject.GetComponent<ResourceComponent>();
