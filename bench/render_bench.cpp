@@ -1,6 +1,7 @@
 // Rendering cost of a level-like scene (about 500 hexagon tiles, 50 deposits, the character and
 // a few working machines) drawn offscreen at 1280x720, with and without shadows, with the
-// character walking (the camera following, so the shadow fit moves every frame) and standing.
+// character walking (the camera following it, so the shadow fit moves a step now and then) and
+// standing.
 //
 //   SDL_VIDEODRIVER=offscreen ./prospector_bench --benchmark_filter=Render
 //   LP_NUM_THREADS=2 ...   limits Mesa's software rasteriser to two threads
@@ -159,20 +160,23 @@ void RenderLevel(benchmark::State& state) {
     }
     glFinish();
     const bool walking = state.range(1) != 0;
-    int redrawn = 0;
+    int redrawn = 0, standingRedrawn = 0;
     for (auto _ : state) {
         if (walking) MovePlayer(engine.GetScene(), engine.GetTime().time);
         engine.RunFrame(kFrame);
         glFinish();  // the software rasteriser works behind the call; count all of its work
         redrawn += render.GetRenderer().Stats().shadowRedrawn ? 1 : 0;
+        standingRedrawn += render.GetRenderer().Stats().standingRedrawn ? 1 : 0;
     }
     const platform::RenderStats& stats = render.GetRenderer().Stats();
     state.counters["drawCalls"] = stats.drawCalls;
     state.counters["instances"] = static_cast<double>(stats.instances);
-    // Share of frames that drew casters into a shadow map.
-    state.counters["shadowRedrawn"] =
-        static_cast<double>(redrawn) /
+    // Shares of frames that drew casters into a shadow map, and that drew the standing
+    // casters' map again.
+    const auto frames =
         static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["shadowRedrawn"] = static_cast<double>(redrawn) / frames;
+    state.counters["standingRedrawn"] = static_cast<double>(standingRedrawn) / frames;
 }
 BENCHMARK(RenderLevel)
     ->ArgNames({"shadows", "walking"})

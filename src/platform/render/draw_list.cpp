@@ -24,13 +24,14 @@ bool Live(const Component& component) {
     return component.IsAlive() && component.Enabled();
 }
 
-/// Radius of a sphere around the origin of `model`'s space that holds a shape of `radius`.
-float WorldRadius(const Mat4& model, float radius) {
-    return radius * std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])),
-                              glm::length(Vec3(model[2]))});
-}
-
 }  // namespace
+
+float InstanceRadius(const InstanceData& instance, MeshShape shape) {
+    const Mat4& model = instance.model;
+    return BoundingRadius(shape) *
+           std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])),
+                     glm::length(Vec3(model[2]))});
+}
 
 ViewVolume::ViewVolume(const Mat4& viewProjection) {
     // Each face of the clip cube pulled back into the world: row 3 plus or minus rows 0 to 2.
@@ -138,7 +139,7 @@ void DrawList::Collect(const GameObject& object, const Mat4& parentDraw, bool po
             if (!renderer.HasValidMesh()) continue;
             const InstanceData instance{draw * renderer.LocalMatrix(), renderer.color};
             const Vec3 centre(instance.model[3]);
-            const float radius = WorldRadius(instance.model, BoundingRadius(renderer.mesh));
+            const float radius = InstanceRadius(instance, renderer.mesh);
             if (viewVolume_.Touches(centre, radius))
                 visible_[Index(renderer.mesh)].push_back(instance);
             else

@@ -24,6 +24,9 @@ struct InstanceData {
     Color color{1.0f};
 };
 
+/// Radius of a sphere around `instance`'s origin that holds its copy of `shape`.
+float InstanceRadius(const InstanceData& instance, MeshShape shape);
+
 /// The view of the frame, from the first active camera.
 struct ViewData {
     /// World to view space.

@@ -3,6 +3,7 @@
 #include "platform/render/gl_program.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -30,8 +31,12 @@ layout(location = 6) in vec4 aColor;
 uniform mat4 uViewProjection;
 uniform mat4 uShadowMatrix;
 uniform float uNormalOffset;
-flat out vec3 vNormal;
-flat out vec3 vColor;
+uniform vec3 uLightDirection;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform float uEmissive;
+flat out vec3 vBase;
+flat out vec3 vDirect;
 out vec3 vShadowCoord;
 void main() {
     mat3 m = mat3(aModel);
@@ -40,8 +45,14 @@ void main() {
     mat3 cofactor = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
     vec3 normal = normalize(cofactor * aNormal);
     vec4 world = aModel * vec4(aPosition, 1.0);
-    vNormal = normal;
-    vColor = aColor.rgb;
+    // Faces are flat, so their light is worked out once per corner here and the fragments only
+    // add the sun's share where the shadow map lets it through: on a software rasteriser every
+    // instruction per pixel counts.
+    float direct = max(dot(normal, -uLightDirection), 0.0);
+    // Sky light: full on tops, a little less on sides, least underneath.
+    vec3 ambient = uAmbient * (0.8 + 0.2 * normal.y);
+    vBase = mix(aColor.rgb * ambient, aColor.rgb, uEmissive);
+    vDirect = aColor.rgb * uLightColor * (direct * (1.0 - uEmissive));
     // Looking the shadow up a little off the surface keeps faces from shadowing themselves.
     vShadowCoord = (uShadowMatrix * vec4(world.xyz + normal * uNormalOffset, 1.0)).xyz;
     gl_Position = uViewProjection * world;
@@ -49,13 +60,9 @@ void main() {
 )";
 
 constexpr const char* kSceneFragment = R"(#version 330 core
-flat in vec3 vNormal;
-flat in vec3 vColor;
+flat in vec3 vBase;
+flat in vec3 vDirect;
 in vec3 vShadowCoord;
-uniform vec3 uLightDirection;
-uniform vec3 uLightColor;
-uniform vec3 uAmbient;
-uniform float uEmissive;
 uniform int uShadows;
 uniform sampler2DShadow uShadowMap;
 out vec4 fragColor;
@@ -65,12 +72,7 @@ float Lit() {
     return texture(uShadowMap, vShadowCoord);
 }
 void main() {
-    float direct = max(dot(vNormal, -uLightDirection), 0.0);
-    if (direct > 0.0) direct *= Lit();
-    // Sky light: full on tops, a little less on sides, least underneath.
-    vec3 ambient = uAmbient * (0.8 + 0.2 * vNormal.y);
-    vec3 lit = vColor * (ambient + uLightColor * direct);
-    fragColor = vec4(mix(lit, vColor, uEmissive), 1.0);
+    fragColor = vec4(vBase + vDirect * Lit(), 1.0);
 }
 )";
 
@@ -261,6 +263,7 @@ void Renderer::CreateShadowMaps(int size) {
     CreateShadowMap(frameMap_, size);
     shadowSize_ = size;
     standingValid_ = false;
+    frameCopied_ = false;
 }
 
 bool Renderer::StandingCastersHold() {
@@ -336,6 +339,32 @@ void Renderer::DrawCasters(GLuint map, bool standing) {
     glCullFace(GL_BACK);
 }
 
+Renderer::TexelRect Renderer::MovingCastersRect() const {
+    const Mat4& shadowMatrix = drawList_.ShadowMatrix();
+    const float size = static_cast<float>(shadowSize_);
+    // Texels per world unit: the matrix's first row is the light's right axis divided by half
+    // the width of the map in the world.
+    const float texelsPerUnit =
+        0.5f * size * glm::length(Vec3(shadowMatrix[0][0], shadowMatrix[1][0], shadowMatrix[2][0]));
+    Vec2 low(size), high(0.0f);
+    for (int shape = 0; shape < kMeshShapeCount; ++shape)
+        for (const InstanceData& caster : casters_[static_cast<std::size_t>(shape)].moving) {
+            const Vec4 clip = shadowMatrix * caster.model[3];
+            const Vec2 centre = (Vec2(clip) * 0.5f + 0.5f) * size;
+            // One texel more on each side takes in every texel a triangle edge touches.
+            const float radius =
+                InstanceRadius(caster, static_cast<MeshShape>(shape)) * texelsPerUnit + 1.0f;
+            low = glm::min(low, centre - radius);
+            high = glm::max(high, centre + radius);
+        }
+    TexelRect rect;
+    rect.x0 = std::clamp(static_cast<int>(std::floor(low.x)), 0, shadowSize_);
+    rect.y0 = std::clamp(static_cast<int>(std::floor(low.y)), 0, shadowSize_);
+    rect.x1 = std::clamp(static_cast<int>(std::ceil(high.x)), 0, shadowSize_);
+    rect.y1 = std::clamp(static_cast<int>(std::ceil(high.y)), 0, shadowSize_);
+    return rect;
+}
+
 GLuint Renderer::DrawShadowMaps(GLuint target) {
     const bool holds = StandingCastersHold();
     SortCasters(!holds);
@@ -343,18 +372,32 @@ GLuint Renderer::DrawShadowMaps(GLuint target) {
         DrawCasters(standingMap_.buffer, true);
         standingMatrix_ = drawList_.ShadowMatrix();
         standingValid_ = true;
+        frameCopied_ = false;
         stats_.shadowRedrawn = true;
+        stats_.standingRedrawn = true;
     }
     bool anyMoving = false;
     for (const CasterCache& cache : casters_) anyMoving = anyMoving || !cache.moving.empty();
     GLuint texture = standingMap_.texture;
     if (anyMoving) {
         // The frame's map: the standing casters' depths, with the moving ones drawn over them.
+        // Only where the moving casters were drawn last time and are drawn now does it differ
+        // from the standing map, so only that is copied again: a whole map's copy costs as much
+        // as shading the view on a software rasteriser.
+        const TexelRect moving = MovingCastersRect();
+        TexelRect copy{0, 0, shadowSize_, shadowSize_};
+        if (frameCopied_)
+            copy =
+                TexelRect{std::min(moving.x0, frameDrawn_.x0), std::min(moving.y0, frameDrawn_.y0),
+                          std::max(moving.x1, frameDrawn_.x1), std::max(moving.y1, frameDrawn_.y1)};
         glBindFramebuffer(GL_READ_FRAMEBUFFER, standingMap_.buffer);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frameMap_.buffer);
-        glBlitFramebuffer(0, 0, shadowSize_, shadowSize_, 0, 0, shadowSize_, shadowSize_,
-                          GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+        if (copy.x1 > copy.x0 && copy.y1 > copy.y0)
+            glBlitFramebuffer(copy.x0, copy.y0, copy.x1, copy.y1, copy.x0, copy.y0, copy.x1,
+                              copy.y1, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
         DrawCasters(frameMap_.buffer, false);
+        frameCopied_ = true;
+        frameDrawn_ = moving;
         texture = frameMap_.texture;
         stats_.shadowRedrawn = true;
     }
@@ -412,7 +455,7 @@ void Renderer::DrawView(GLuint target, int width, int height) {
     GLuint shadowTexture = 0;
     float normalOffset = 0.0f;
     if (shadows) {
-        CreateShadowMaps(settings_.shadowFit.mapSize);
+        CreateShadowMaps(ShadowMapTexels(settings_.shadowFit));
         shadowTexture = DrawShadowMaps(target);
         shadowMatrix = kClipToTexture * drawList_.ShadowMatrix();
         // One shadow texel in world units: the matrix's first row is the light's right axis

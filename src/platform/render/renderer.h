@@ -47,15 +47,19 @@ struct RenderStats {
     /// Whether the frame drew any casters into a shadow map; false when the map of an earlier
     /// frame still held (same fit, every caster where it was).
     bool shadowRedrawn = false;
+    /// Whether the frame drew the standing casters' map again (the fit moved a step, or a
+    /// standing caster moved, came or went).
+    bool standingRedrawn = false;
 };
 
 /// Draws a scene into the framebuffer bound for drawing (the window's, normally). Each frame it
 /// gathers the scene (DrawList), draws the shadow casters into the shadow map, then every shape
 /// with one instanced draw call per shape and one for all particles. On a software rasteriser
 /// the shadow pass is most of a frame, and the sun and most casters stand still: the casters
-/// that stand are kept in a map of their own, drawn again only when the fit changes or one of
-/// them moves, appears or goes; the moving ones are drawn each frame over a copy of it. Needs a
-/// current OpenGL 3.3 core context for its whole life.
+/// that stand are kept in a map of their own, drawn again only when the fit moves a step or one
+/// of them moves, appears or goes; the moving ones are drawn each frame over a copy of it, of
+/// which only the part they cover now or covered last is copied again. Needs a current OpenGL
+/// 3.3 core context for its whole life.
 class Renderer {
 public:
     /// Compiles the shaders and uploads the shapes; throws RenderError when the driver refuses.
@@ -136,6 +140,12 @@ private:
     /// Draws the standing casters into the map drawn by framebuffer `map` after clearing it, or
     /// the moving ones over what it holds.
     void DrawCasters(GLuint map, bool standing);
+    /// A rectangle of shadow-map texels, from (x0, y0) up to but not including (x1, y1).
+    struct TexelRect {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    };
+    /// The texels this frame's moving casters may cover.
+    TexelRect MovingCastersRect() const;
     /// Brings the shadow maps up to date, binds `target` again and gives the texture of the
     /// frame's shadows.
     GLuint DrawShadowMaps(GLuint target);
@@ -153,6 +163,10 @@ private:
     ShadowMap frameMap_;
     int shadowSize_ = 0;
     bool standingValid_ = false;
+    /// Whether the frame map holds the standing map's depths outside `frameDrawn_`.
+    bool frameCopied_ = false;
+    /// Where the frame map's moving casters were drawn last.
+    TexelRect frameDrawn_;
     Mat4 standingMatrix_{1.0f};
     std::array<CasterCache, kMeshShapeCount> casters_;
 

@@ -9,6 +9,10 @@
 
 namespace platform {
 
+int ShadowMapTexels(const ShadowFitSettings& settings) {
+    return settings.mapSize + settings.mapSize / kShadowFitSteps;
+}
+
 Mat4 FitShadowVolume(const ViewData& view, const Vec3& lightDirection,
                      const ShadowFitSettings& settings) {
     const Mat4 inverseViewProjection = glm::inverse(view.projection * view.view);
@@ -49,16 +53,23 @@ Mat4 FitShadowVolume(const ViewData& view, const Vec3& lightDirection,
         low = glm::min(low, inLight);
         high = glm::max(high, inLight);
     }
-    // Snap the sides to whole texels of a size that only changes in steps, so that moving the
-    // camera slides the map by whole texels instead of resampling every shadow edge.
-    const float mapSize = static_cast<float>(std::max(settings.mapSize, 1));
+    // The map holds still while the camera moves: its corner snaps to steps of an eighth of
+    // the ground it must cover, and it reaches one step further than that ground, so wherever
+    // the camera stands within a step the ground stays inside. The standing casters' map is
+    // then drawn again only when the camera crosses a step. The side only changes in whole
+    // units, and a texel is the same share of it as before the margin was added, so shadows
+    // keep their sharpness (the texture has an eighth more texels, see ShadowMapTexels).
     const float side = std::ceil(std::max(high.x - low.x, high.y - low.y) + 1.0f);
-    const float texel = side / mapSize;
-    const float left = std::floor(low.x / texel) * texel;
-    const float bottom = std::floor(low.y / texel) * texel;
-    // The light looks down its -Z axis: nearer the light means larger z.
-    const Mat4 projection = glm::ortho(left, left + side, bottom, bottom + side,
-                                       -high.z - settings.depthMargin, -low.z + 1.0f);
+    const float step = side / static_cast<float>(kShadowFitSteps);
+    const float left = std::floor(low.x / step) * step;
+    const float bottom = std::floor(low.y / step) * step;
+    const float reach = side + step;
+    // Depth snaps to the same steps: the light looks down its -Z axis, so nearer the light
+    // means larger z.
+    const float depth = std::ceil(high.z - low.z + settings.depthMargin + 1.0f) + step;
+    const float nearest = std::floor((-high.z - settings.depthMargin) / step) * step;
+    const Mat4 projection =
+        glm::ortho(left, left + reach, bottom, bottom + reach, nearest, nearest + depth);
     return projection * lightView;
 }
 

@@ -126,6 +126,50 @@ TEST_F(RenderedScene, TheShadowMapIsDrawnAgainOnlyWhenACasterOrTheLightChanges) 
     EXPECT_TRUE(render->GetRenderer().Stats().shadowRedrawn) << "the light turned";
 }
 
+TEST_F(RenderedScene, ACameraMovingWithinAFitStepKeepsTheStandingMap) {
+    BuildScene();
+    Step();
+    ASSERT_TRUE(render->GetRenderer().Stats().standingRedrawn);
+    // A walk of a few centimetres a frame: the fit holds, and nothing is drawn into a map.
+    platform::GameObject& eye = camera->Owner();
+    for (int frame = 0; frame < 5; ++frame) {
+        eye.Position(eye.Position() + Vec3(0.05f, 0.0f, 0.03f));
+        Step();
+        EXPECT_FALSE(render->GetRenderer().Stats().shadowRedrawn) << "frame " << frame;
+    }
+    // Far enough to need another part of the ground: the map follows, and still shadows.
+    eye.Position(eye.Position() + Vec3(6.0f, 0.0f, 4.0f));
+    camera->Owner().Rotation(LookRotation(Vec3(0, 0, 0) - eye.Position()));
+    Step();
+    EXPECT_TRUE(render->GetRenderer().Stats().standingRedrawn);
+    const platform::FrameImage moved = render->Screenshot();
+    EXPECT_LT(Brightness(moved, PixelOf(*camera, Vec3(-1.8f, 0.0f, 0.0f))),
+              Brightness(moved, PixelOf(*camera, Vec3(1.8f, 0.0f, 0.0f))) * 3 / 4);
+}
+
+TEST_F(RenderedScene, AMovingCasterLeavesNoShadowWhereItWas) {
+    BuildScene();
+    platform::GameObject* pillar = GetScene().Find("Pillar");
+    pillar->Position(Vec3(0, 1.5f, -5.0f));
+    Step();
+    // The pillar walks along +Z a frame at a time, by more than its own size; only where it
+    // stands now is in shadow.
+    const float stops[] = {-5.0f, 1.0f, 7.0f};
+    for (std::size_t i = 1; i < std::size(stops); ++i) {
+        pillar->Position(Vec3(0, 1.5f, stops[i]));
+        Step();
+        ASSERT_TRUE(render->GetRenderer().Stats().shadowRedrawn);
+        const platform::FrameImage image = render->Screenshot();
+        const int lit = Brightness(image, PixelOf(*camera, Vec3(1.8f, 0.0f, stops[0])));
+        EXPECT_LT(Brightness(image, PixelOf(*camera, Vec3(-1.8f, 0.0f, stops[i]))), lit * 3 / 4)
+            << "stop " << i;
+        for (std::size_t before = 0; before < i; ++before)
+            EXPECT_NEAR(Brightness(image, PixelOf(*camera, Vec3(-1.8f, 0.0f, stops[before]))), lit,
+                        6)
+                << "stop " << i << " still shows the shadow of stop " << before;
+    }
+}
+
 TEST_F(RenderedScene, DrawsEachShapeWithOneCallHoweverManyObjectsUseIt) {
     Build([&](Scene& scene) {
         camera = &AddCamera(scene, Vec3(0, 20, -20), Vec3(0, 0, 0));

@@ -10,6 +10,7 @@
 namespace {
 
 using platform::Mat4;
+using platform::Vec2;
 using platform::Vec3;
 using platform::Vec4;
 using platform::ViewData;
@@ -71,6 +72,30 @@ TEST(ShadowFit, AMovingCameraSlidesTheMapByWholeTexels) {
         const float texels = (a[axis] - b[axis]) * 0.5f * static_cast<float>(settings.mapSize);
         EXPECT_NEAR(texels, std::round(texels), 1e-2f) << "axis " << axis;
     }
+}
+
+TEST(ShadowFit, HoldsStillWhileTheCameraWalksWithinAStep) {
+    const platform::ShadowFitSettings settings;
+    const Vec3 light = glm::normalize(Vec3(-0.4f, -1.0f, 0.55f));
+    // A walk of 12 units in steps of 2 cm, as a character walks frame by frame.
+    int changes = 0;
+    Mat4 last(0.0f);
+    for (int i = 0; i <= 600; ++i) {
+        const Vec3 target = Vec3(0.012f, 0.0f, 0.016f) * static_cast<float>(i);
+        const ViewData view = ViewFrom(target + Vec3(0, 11, -9), target);
+        const Mat4 shadow = platform::FitShadowVolume(view, light, settings);
+        if (shadow != last) ++changes;
+        last = shadow;
+        for (const Vec2 corner : {Vec2(-1, -1), Vec2(1, -1), Vec2(1, 0.5f), Vec2(-1, 0.5f)}) {
+            const Vec3 ground = GroundUnder(view, corner.x, corner.y);
+            if (glm::distance(ground, view.position) > settings.maxDistance) continue;
+            ASSERT_TRUE(Inside(shadow, ground)) << "step " << i;
+            ASSERT_TRUE(Inside(shadow, ground + Vec3(0, settings.casterHeight * 0.99f, 0)));
+        }
+    }
+    // The ground seen is some 40 units across, so a step is about 5: a handful of moves, not 600.
+    EXPECT_GE(changes, 2);
+    EXPECT_LE(changes, 12);
 }
 
 }  // namespace
