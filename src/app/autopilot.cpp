@@ -1,6 +1,8 @@
 #include "app/autopilot.h"
+#include "app/autopilot_view.h"
 
 #include <algorithm>
+#include <iomanip>
 #include <limits>
 #include <ostream>
 
@@ -70,7 +72,8 @@ const char* GoalName(int goal) {
                                         "collect coins",
                                         "leave",
                                         "pay at a gate",
-                                        "retreat to a safe area"};
+                                        "retreat to a safe area",
+                                        "buy upgrades"};
     return names[goal];
 }
 
@@ -99,39 +102,6 @@ bool Holds(const std::vector<platform::Ref<GameObject>>& list, const GameObject&
 
 }  // namespace
 
-/// What is seen of the scene at one decision.
-struct Autopilot::View {
-    GameObject* player = nullptr;
-    PlayerComponent* rig = nullptr;
-    Vec3 at{0.0f};
-    int bag = 0;
-    int stack = 0;
-    /// The most cubes the game lets the stack hold.
-    int stackCapacity = 0;
-    int money = -1;
-    std::vector<ResourceComponent*> deposits;
-    /// Deposits standing: scanned ones to mine, the others to scan.
-    std::vector<GameObject*> minable;
-    std::vector<GameObject*> scannable;
-    std::vector<GameObject*> loose;
-    std::vector<GameObject*> cubes;
-    std::vector<GameObject*> coins;
-    GameObject* refinery = nullptr;
-    GameObject* squeezer = nullptr;
-
-    /// Sees nothing again, keeping the lists' room.
-    void Clear() {
-        player = nullptr;
-        rig = nullptr;
-        at = Vec3(0.0f);
-        bag = stack = stackCapacity = 0;
-        money = -1;
-        for (auto* list : {&minable, &scannable, &loose, &cubes, &coins}) list->clear();
-        deposits.clear();
-        refinery = squeezer = nullptr;
-    }
-};
-
 Autopilot::Autopilot(platform::Engine& engine, platform::Input& input, std::ostream& out)
     : engine_(engine), input_(input), out_(out), view_(std::make_unique<View>()) {
     engine_.AddModule(*this);
@@ -150,6 +120,9 @@ void Autopilot::SceneUnloading() {
     broken_.clear();
     gates_ = AutopilotGates();
     radiation_.Forget();
+    arrow_ = AutopilotArrow();
+    shop_ = AutopilotShop();
+    shown_ = nullptr;
 }
 
 void Autopilot::BeginFrame() {
@@ -229,6 +202,7 @@ void Autopilot::Report(const View& view) {
     ReportCarrying(view);
     ReportCoins(view);
     gates_.Report([this](const std::string& line) { Say(line); });
+    ReportProgress();
 }
 
 void Autopilot::ReportDeposit(ResourceComponent& deposit) {
@@ -275,8 +249,10 @@ void Autopilot::ReportCoins(const View& view) {
 }
 
 void Autopilot::Say(const std::string& line) {
-    out_ << "autopilot: " << line << std::endl;
-    milestones_.push_back({engine_.GetTime().time, line});
+    const double now = engine_.GetTime().time;
+    out_ << "autopilot: " << std::fixed << std::setprecision(1) << now << " s: " << line
+         << std::defaultfloat << std::endl;
+    milestones_.push_back({now, line});
 }
 
 // Deciding ---------------------------------------------------------------------------------------
@@ -287,6 +263,10 @@ void Autopilot::Reconsider(View& view, double now) {
     gates_.Observe(engine_.GetScene());
     radiation_.Observe(engine_.GetScene(), *view.player, view.at, now,
                        [this](const std::string& line) { Say(line); });
+    arrow_.Observe(engine_.GetScene());
+    shop_.Observe(engine_.GetScene());
+    CloseStrayMenu();
+    shown_ = ArrowShows(view);
     Report(view);
     const Goal before = goal_;
     Decide(view, now);
@@ -307,9 +287,12 @@ void Autopilot::Decide(const View& view, double now) {
     if (Busy(view)) return;
     if (GameObject* coin = Nearest(view.coins, view.at))
         return Choose(Goal::Coins, coin, view, now);
-    // Nobody walks on while a segment rises; then the first gate the money covers.
+    if (FollowArrow(view, now)) return;
+    // Nobody walks on while a segment rises; then an upgrade, then a gate the money covers.
     if (gates_.Rising()) return Choose(Goal::Idle, nullptr, view, now);
-    if (GameObject* gate = gates_.Affordable(view.money, view.at))
+    if (GoShopping(view, now)) return;
+    // A gate given up on (no way there from here) is left alone while its ban lasts.
+    if (GameObject* gate = gates_.Affordable(GateBudget(view), view.at); gate && !Banned(gate))
         return Choose(Goal::Gate, gate, view, now);
     if (view.stack < view.stackCapacity)
         if (GameObject* cube = Nearest(view.cubes, view.at))
@@ -332,17 +315,20 @@ bool Autopilot::Busy(const View& view) const {
         const ResourceComponent* deposit = target_->GetComponent<ResourceComponent>();
         if (deposit && !deposit->IsDestroy()) return true;
     }
+    if (goal_ == Goal::Shop && arrived_) return true;
     return goal_ == Goal::Leave && target_ && Flat(leaveTo_, view.at) > kReachDistance;
 }
 
 void Autopilot::Choose(Goal goal, GameObject* target, const View& view, double now) {
     if (goal == goal_ && target == target_.Get()) return;
+    // A goal that only changes its target keeps its clock: two coins equally near, chosen in
+    // turn, must not hold the character between them for ever.
+    if (goal != goal_) goalSince_ = now;
     goal_ = goal;
     target_ = target;
     arrived_ = false;
     detours_ = 0;
     detourUntil_ = 0.0;
-    goalSince_ = now;
     progressFrom_ = view.at;
     progressSince_ = now;
 }
@@ -410,7 +396,9 @@ bool Autopilot::Reached(const View& view, const Vec3& spot, double now) const {
     const bool againstDeposit =
         (goal_ == Goal::Mine || goal_ == Goal::Scan) && distance < kAgainstDistance &&
         Flat(progressFrom_, view.at) < kStuckProgress && now - progressSince_ > kPressedSeconds;
-    return distance <= StopDistance() || againstDeposit || arrived_;
+    // The upgrade area is reached once its menu is open: the tutorial freezes the character there.
+    const bool inShop = goal_ == Goal::Shop && shop_.MenuOpen();
+    return distance <= StopDistance() || againstDeposit || inShop || arrived_;
 }
 
 void Autopilot::Arrive(const View& view, const GameObject* target, double now) {
@@ -419,6 +407,7 @@ void Autopilot::Arrive(const View& view, const GameObject* target, double now) {
     progressFrom_ = view.at;
     progressSince_ = now;
     if (goal_ == Goal::Leave) goal_ = Goal::Idle;
+    if (goal_ == Goal::Shop) return Shop(view, now);
     // A drop zone reached: the machine takes its load; walk out so the next visit counts.
     if ((goal_ == Goal::Refine && view.bag == 0) || (goal_ == Goal::Squeeze && view.stack == 0))
         LeaveDropZone(view, *target, now);

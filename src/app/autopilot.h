@@ -1,14 +1,17 @@
 // The autopilot: plays the game through the joystick, the way a player does.
 #pragma once
 
+#include <array>
 #include <iosfwd>
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "app/autopilot_arrow.h"
 #include "app/autopilot_gates.h"
 #include "app/autopilot_radiation.h"
+#include "app/autopilot_shop.h"
 #include "platform/core/math.h"
 #include "platform/core/object.h"
 #include "platform/engine.h"
@@ -19,6 +22,7 @@ class RefineryComponent;
 class Resource;
 class ResourceComponent;
 class SqueezerComponent;
+class UnlockGexComponent;
 
 namespace app {
 
@@ -62,7 +66,8 @@ private:
         Coins,
         Leave,
         Gate,
-        Retreat
+        Retreat,
+        Shop
     };
 
     /// What is seen of the scene this decision.
@@ -91,6 +96,8 @@ private:
     void ReportCoins(const View& view);
     /// Prints one milestone.
     void Say(const std::string& line);
+    /// Prints what the arrow shows, the tutorial's end, purchases and worlds entered.
+    void ReportProgress();
 
     // Deciding -----------------------------------------------------------------------------------
 
@@ -107,6 +114,25 @@ private:
     /// The object of `objects` nearest to `at` that is not banned, or null.
     platform::GameObject* Nearest(const std::vector<platform::GameObject*>& objects,
                                   const platform::Vec3& at) const;
+    /// What the arrow shows, among the things the autopilot knows how to go for.
+    platform::GameObject* ArrowShows(const View& view);
+    /// Goes where the arrow leads, as a new player does; false when it leads nowhere the
+    /// autopilot can act on and the tutorial is over.
+    bool FollowArrow(const View& view, double now);
+    /// Goes to the upgrade area when the money covers the upgrade wanted next.
+    bool GoShopping(const View& view, double now);
+    /// The most a gate may cost to be paid now: the money, but no more than twice the price of
+    /// the upgrade wanted next, so that upgrades are not starved by dear gates; nothing before
+    /// the first gate is paid, which the arrow leads to.
+    int GateBudget(const View& view) const;
+    /// Standing in the upgrade area: presses the wanted upgrade's button while the money covers
+    /// it, then walks out.
+    void Shop(const View& view, double now);
+    /// Closes the upgrade menu when the character passed through the upgrade area on its way
+    /// elsewhere: the open menu covers where the joystick takes presses.
+    void CloseStrayMenu();
+    /// Whether the stored record says the tutorial is completed.
+    static bool TutorialCompleted();
     /// Whether `target` was given up on a short while ago.
     bool Banned(const platform::Object* target) const;
     /// Drops the current goal, leaving its target alone for a while.
@@ -177,6 +203,22 @@ private:
     AutopilotGates gates_;
     /// The radiation bar and the safe areas as seen at the last decision.
     AutopilotRadiation radiation_;
+    /// The guiding arrow and the upgrade shop as seen at the last decision.
+    AutopilotArrow arrow_;
+    AutopilotShop shop_;
+    /// What the arrow might show, kept so that listing it allocates nothing once grown.
+    std::vector<platform::GameObject*> guideCandidates_;
+    std::vector<UnlockGexComponent*> gatesFound_;
+    /// What the arrow shows at this decision, and what it showed at the last report.
+    platform::Ref<platform::GameObject> shown_;
+    platform::Ref<platform::GameObject> lastShown_;
+    /// When the next button press in the upgrade menu may come.
+    double nextPress_ = 0.0;
+    // What was seen of the record at the last report, to tell progress.
+    bool seenRecord_ = false;
+    bool lastTutorialCompleted_ = false;
+    std::array<int, 3> lastLevels_{};
+    int lastWorld_ = 0;
     std::vector<Milestone> milestones_;
 };
 

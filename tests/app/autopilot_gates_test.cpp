@@ -71,7 +71,7 @@ TEST(AutopilotGates, AfterTheTutorialAFreshGameEarnsAndPaysTheFirstTwoGates) {
     for (const char* line :
          {"paid the gate of World0/Segment0: 10", "segment risen: World0/Segment1",
           "paid the gate of World0/Segment1: 13", "segment risen: World0/Segment2"})
-        EXPECT_NE(printed.find(std::string("autopilot: ") + line + "\n"), std::string::npos)
+        EXPECT_NE(printed.find(std::string(" s: ") + line + "\n"), std::string::npos)
             << line << "\n"
             << printed;
 }
@@ -89,9 +89,8 @@ TEST(AutopilotGates, WithMoneyEnoughItReachesWorld1Within600Seconds) {
         },
         printed))
         << printed;
-    EXPECT_NE(printed.find("autopilot: paid the gate of World0/Segment4: 150\n"),
-              std::string::npos);
-    EXPECT_NE(printed.find("autopilot: segment risen: World1/Segment0\n"), std::string::npos);
+    EXPECT_NE(printed.find(" s: paid the gate of World0/Segment4: 150\n"), std::string::npos);
+    EXPECT_NE(printed.find(" s: segment risen: World1/Segment0\n"), std::string::npos);
 }
 
 TEST(RunReport, HoldsExactlyWhatAPlayerCouldSeeAtTheEnd) {

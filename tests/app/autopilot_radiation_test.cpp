@@ -44,7 +44,7 @@ TEST_F(AutopilotRadiationTest, WalksBackBeforeTheBarIsFullAndRestsUntilItHasDrai
         Step();
         drained = Said("drained: back to work");
     }
-    EXPECT_TRUE(Said("autopilot: retreating to MainZone: radiation ")) << out.str();
+    EXPECT_TRUE(Said(" s: retreating to MainZone: radiation ")) << out.str();
     EXPECT_TRUE(drained) << out.str();
     EXPECT_FALSE(Said("died")) << out.str();
     EXPECT_EQ(deaths, 0);
@@ -63,8 +63,8 @@ TEST_F(AutopilotRadiationTest, ADeathAndTheRespawnAreReported) {
     // Too late to walk back: the bar is all but full.
     Game().Radiation(Game().RadiationMaxValue() - 0.05f);
     StepSeconds(4.0);
-    EXPECT_TRUE(Said("autopilot: died at (")) << out.str();
-    EXPECT_TRUE(Said("autopilot: standing again at (0.0, 0.0)")) << out.str();
+    EXPECT_TRUE(Said(" s: died at (")) << out.str();
+    EXPECT_TRUE(Said(" s: standing again at (0.0, 0.0)")) << out.str();
 }
 
 }  // namespace

@@ -43,6 +43,10 @@ const std::vector<std::string> kMayBeUnset = {
     // on the bridge (the progression content test checks which).
     "SegmentComponent.unlock",
     "SegmentComponent.newWorldUnlock",
+    // The items the tutorial leads to, set as they appear.
+    "TutorialSystem.tmpResource",
+    "TutorialSystem.tmpCube",
+    "TutorialSystem.tmpMoney",
 };
 
 bool MayBeUnset(const std::string& unset) {
