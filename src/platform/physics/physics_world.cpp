@@ -117,7 +117,10 @@ Physics::World::World(Physics& owner) : physics(owner) {
 }
 
 Physics::World::~World() {
-    for (PhysicsEntry* entry : slots.Entries()) world.removeRigidBody(entry->object.get());
+    for (PhysicsEntry* entry : slots.Entries()) {
+        entry->owner->Unwatch(*entry);
+        world.removeRigidBody(entry->object.get());
+    }
 }
 
 // Collision objects ----------------------------------------------------------------------------
@@ -216,11 +219,19 @@ void Physics::World::Build(PhysicsEntry& entry) {
     entry.synced = matrix;
     world.addRigidBody(entry.object.get(), entry.group, MaskOf(entry));
     WakeAround(entry);
+    entry.moved = &moved;
+    entry.owner->Watch(entry);
+    Watched(entry, Moving(entry));
+    // Fields written right after the component was switched on are read by the next step.
+    entry.Queue();
 }
 
 void Physics::World::Destroy(PhysicsEntry& entry) {
     btVector3 low, high;
     Bounds(entry, low, high);
+    entry.owner->Unwatch(entry);
+    if (entry.queued) std::erase(moved, &entry);
+    Watched(entry, false);
     world.removeRigidBody(entry.object.get());
     reports.Forget(entry.slot);
     slots.Release(entry);
@@ -240,6 +251,26 @@ void Physics::World::Regroup(PhysicsEntry& entry) {
     }
     world.addRigidBody(entry.object.get(), entry.group, MaskOf(entry));
     WakeAround(entry);
+    Watched(entry, Moving(entry));
+}
+
+bool Physics::World::Moving(const PhysicsEntry& entry) {
+    return entry.group != physics_detail::kStatic && entry.group != physics_detail::kStaticTrigger;
+}
+
+void Physics::World::Watched(PhysicsEntry& entry, bool watch) {
+    const bool watching = entry.watchedIndex != PhysicsEntry::kNotWatched;
+    if (watch == watching) return;
+    if (watch) {
+        entry.watchedIndex = watched.size();
+        watched.push_back(&entry);
+        return;
+    }
+    PhysicsEntry* last = watched.back();
+    watched[entry.watchedIndex] = last;
+    last->watchedIndex = entry.watchedIndex;
+    watched.pop_back();
+    entry.watchedIndex = PhysicsEntry::kNotWatched;
 }
 
 void Physics::World::Reshape(PhysicsEntry& entry) {

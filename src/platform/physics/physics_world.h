@@ -110,8 +110,16 @@ struct Physics::World {
 
     /// Applies changed rigid body fields.
     void ApplyBodyFields(PhysicsEntry& entry);
-    /// Step part 1: what code changed goes into Bullet.
-    void SyncAll();
+    /// Reads the entry's fields and, when `moved`, its object's placement, and puts what changed
+    /// into Bullet.
+    void Sync(PhysicsEntry& entry, bool moved);
+    /// Step part 1: what code changed goes into Bullet: the fields of the watched entries, and
+    /// the entries whose objects moved.
+    void SyncChanged();
+    /// Whether the entry is a body or controller or moves with one.
+    static bool Moving(const PhysicsEntry& entry);
+    /// Puts the entry on the list of watched entries or takes it off.
+    void Watched(PhysicsEntry& entry, bool watch);
     /// Step part 3: simulated bodies that moved write their placement back.
     void WriteBack();
 
@@ -129,6 +137,16 @@ struct Physics::World {
     physics_detail::ContactReports reports;
     /// Colliders found by the sync to have become triggers or stopped being ones.
     std::vector<Collider*> changedRoles;
+    /// Entries whose objects moved since the last step (see PhysicsEntry), and the ones the step
+    /// is working through.
+    std::vector<PhysicsEntry*> moved;
+    std::vector<PhysicsEntry*> syncing;
+    /// Entries whose fields every step reads: bodies, controllers and the colliders that move
+    /// with them. Standing colliders are read when they are switched on, when their object moves
+    /// and when asked to (Collider::FieldsChanged).
+    std::vector<PhysicsEntry*> watched;
+    /// Entries whose placement went into Bullet at the last step.
+    std::size_t pushed = 0;
     /// The last mass refused, so it is logged once.
     float rejectedMass = 0.0f;
 };
