@@ -48,6 +48,20 @@ private:
     std::vector<PhysicsEntry*> live_;
 };
 
+/// The dispatcher of one world, which knows where trigger overlaps go.
+struct Dispatcher final : btCollisionDispatcher {
+    Dispatcher(btCollisionConfiguration* configuration, ContactReports& reports);
+    ContactReports& reports;
+};
+
+/// The narrow phase of one broadphase pair. A trigger needs only to know whether it overlaps
+/// the other shape, so where Bullet would build contact points by GJK and EPA (any pair of
+/// convex shapes but spheres and boxes, which have exact tests of their own) a GJK distance
+/// answers it for a fraction of the cost, the shapes' margins counted as Bullet counts them.
+/// Every other pair goes the usual way.
+void TriggerNearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                         const btDispatcherInfo& info);
+
 /// Broadphase filter: the group masks, and no pairs within one rig.
 struct PairFilter final : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
@@ -125,7 +139,9 @@ struct Physics::World {
 
     Physics& physics;
     btDefaultCollisionConfiguration configuration;
-    btCollisionDispatcher dispatcher{&configuration};
+    /// Before the dispatcher, which hands it trigger overlaps.
+    physics_detail::ContactReports reports;
+    physics_detail::Dispatcher dispatcher{&configuration, reports};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
@@ -134,7 +150,6 @@ struct Physics::World {
     /// Before the entries, which hold the shapes it hands out.
     physics_detail::ShapeCache shapes;
     physics_detail::EntrySlots slots;
-    physics_detail::ContactReports reports;
     /// Colliders found by the sync to have become triggers or stopped being ones.
     std::vector<Collider*> changedRoles;
     /// Entries whose objects moved since the last step (see PhysicsEntry), and the ones the step
