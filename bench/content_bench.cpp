@@ -3,6 +3,7 @@
 // that grows with the scene (physics, deposits, the autopilot's looks) meets the larger count.
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -33,9 +34,15 @@ constexpr float kFirstField = 150.0f;
 constexpr float kTileWidth = 1.991858f;
 constexpr float kRowStep = 1.725f;
 
-/// The level with `fields` generated fields added, written into `folder`; returns its path.
-std::string WriteScene(const TempFolder& folder, int fields) {
-    std::ifstream in(std::string(PROSPECTOR_SOURCE_DIR) + "/content/scenes/level.json");
+/// A content folder in `folder` holding the project's content (linked) and the level with
+/// `fields` generated fields added as "level_with_fields.json"; returns the folder's path.
+std::string WriteContent(const TempFolder& folder, int fields) {
+    const std::filesystem::path source = std::filesystem::path(PROSPECTOR_SOURCE_DIR) / "content";
+    const std::filesystem::path content = folder.Path() / "content";
+    std::filesystem::create_directory(content);
+    for (const auto& entry : std::filesystem::directory_iterator(source))
+        std::filesystem::create_symlink(entry.path(), content / entry.path().filename());
+    std::ifstream in(source / "scenes" / "level.json");
     json level = json::parse(in, nullptr, true, true);
     json all = {{"name", "Fields"}, {"children", json::array()}};
     const char* const deposits[] = {"templates/deposit_plain.json",
@@ -61,19 +68,18 @@ std::string WriteScene(const TempFolder& folder, int fields) {
         all["children"].push_back(std::move(field));
     }
     level["objects"].push_back(std::move(all));
-    const std::string path = (folder.Path() / "level_with_fields.json").string();
-    std::ofstream(path) << level.dump();
-    return path;
+    std::ofstream(content / "level_with_fields.json") << level.dump();
+    return content.string();
 }
 
 /// One frame of the level with `range(0)` generated fields, past the tutorial, the autopilot
 /// playing its cycles.
 void BM_ContentFrameAutopilot(benchmark::State& state) {
     const TempFolder folder;
-    const std::string scene = WriteScene(folder, static_cast<int>(state.range(0)));
+    const std::string content = WriteContent(folder, static_cast<int>(state.range(0)));
     Vennor::PlayerData record;
     record.tutorialCompleted = true;
-    HeadlessGame game(&record, 60, scene);
+    HeadlessGame game(&record, 60, "level_with_fields.json", content);
     std::ostringstream out;
     app::Autopilot autopilot(game.GetEngine(), game.GetInput(), out);
     // A minute into its cycles: every pool and list has its size.
