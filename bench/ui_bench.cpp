@@ -7,6 +7,10 @@
 #include <memory>
 #include <string>
 
+#include "allocation_counter.h"
+#include "framework/ui/ui_manager.h"
+#include "headless_game.h"
+#include "interface/game_ui.h"
 #include "platform/engine.h"
 #include "platform/input/input.h"
 #include "platform/render/ui_mesh_builder.h"
@@ -158,6 +162,48 @@ void BM_UiDraw(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_UiDraw)->Arg(1)->Arg(10)->Unit(benchmark::kMicrosecond);
+
+/// The UI pass of the real level's game screen with the upgrade menu open (the counters, the
+/// bar, the settings panel, the menu's three rows), drawn offscreen at 1280 x 720: the quads
+/// built and drawn every frame, with the heap allocations they make. With argument 1 the money
+/// counter ticks every frame (same length), as coins come in.
+void BM_GameScreenUi(benchmark::State& state) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    bench_support::HeadlessGame game;
+    platform::Engine& engine = game.GetEngine();
+    std::unique_ptr<platform::Window> window;
+    try {
+        window = std::make_unique<platform::Window>(
+            engine, platform::WindowOptions{"game screen bench", 1280, 720, false, false});
+    } catch (const platform::WindowError& error) {
+        state.SkipWithError(error.what());
+        return;
+    }
+    Vennor::UIManager::GetUIScreen<GameUI>().OpenUpgradeMenu();
+    platform::Text* money = engine.GetScene()
+                                .Find("Canvas/GameUI/Panel/MoneyCounter/Value")
+                                ->GetComponent<platform::Text>();
+    money->text = "1000";
+    const bool ticking = state.range(0) != 0;
+    std::size_t allocations = 0;
+    {
+        platform::UiRenderer renderer(engine);
+        renderer.Draw(1280, 720);  // the first draw makes the OpenGL objects and sets the texts
+        int frame = 0;
+        for (auto _ : state) {
+            if (ticking) money->text[3] = static_cast<char>('0' + frame++ % 10);
+            test_support::AllocationCounter counter;
+            renderer.Draw(1280, 720);
+            allocations += counter.Count();
+            glFinish();
+        }
+        state.counters["quads"] = static_cast<double>(renderer.LastQuadCount());
+        state.counters["drawCalls"] = renderer.LastDrawCalls();
+        state.counters["allocsPerFrame"] =
+            static_cast<double>(allocations) / static_cast<double>(state.iterations());
+    }
+}
+BENCHMARK(BM_GameScreenUi)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_FontAtlasBuild(benchmark::State& state) {
     for (auto _ : state) {

@@ -12,6 +12,10 @@ and a ring of segments around it, cut by angle:
             three cells joins that first segment to world 0's bridge, the only place the worlds
             touch
 
+Round each main hexagon lies its safe area: the main zone, safe from radiation, drawn as a
+yellow fence, and inside it the spawn pad's safe zone, where the scanner rests, drawn as a white
+line.
+
 What the game reads of a world is described in the generated files' header. Run it after changing
 the layout; the files are generated, so edit the numbers here rather than there:
 
@@ -231,6 +235,91 @@ def place_entrance(world, host, point, zone, label, toward_degrees, span):
     })
 
 
+# Safe areas --------------------------------------------------------------------------------------
+
+# The tags the radiation and safe-zone systems are given in the level.
+MAIN_TAG = "MainZone"
+SAFE_TAG = "SafeZone"
+# Half the distance between opposite sides of the hexagons drawn round the main area (where the
+# machines stand; safe from radiation) and round the spawn pad (where the scanner rests). Both are
+# centred on the main hexagon, with corners towards the main area's corner cells; the main one
+# stays on the main area's tiles, whose jagged edge lies 5.75 .. 6.3 out along each side's normal.
+# The pad is small: the first step off it switches the scanner on, and walks round the start area
+# (the tutorial's deposit, the machines) stay clear of it.
+MAIN_HALF = 5.7
+SAFE_HALF = 0.6
+# The character's zone volume, a sphere of this radius at its centre, overlaps a volume as soon
+# as it touches it: each volume lies this much inside its drawn line, so safety ends at the line.
+ZONE_RADIUS = 0.3
+# The volumes are thin slabs round the height of the character's centre (which stands at 1.02 on
+# a tile), so that goods lying on the floor never pair with them.
+VOLUME_CENTRE = 1.1
+VOLUME_HEIGHT = 0.8
+HAZARD_YELLOW = [0.98, 0.78, 0.1, 1]
+HAZARD_DARK = [0.16, 0.15, 0.14, 1]
+REST_WHITE = [0.95, 0.97, 0.98, 1]
+
+
+def hexagon_sides(half):
+    """The six sides of a hexagon with corners at 0, 60, ... degrees: (midpoint, normal in
+    degrees, length) each."""
+    length = 2.0 * half * math.tan(math.radians(30.0))
+    sides = []
+    for k in range(6):
+        normal = 30.0 + 60.0 * k
+        rad = math.radians(normal)
+        sides.append(((half * math.cos(rad), half * math.sin(rad)), normal, length))
+    return sides
+
+
+def zone_volume(name, tag, half):
+    """A trigger volume tagged `tag`: a hexagonal slab whose sides lie ZONE_RADIUS inside the
+    hexagon of half-width `half`. The collider's prism is pointy-topped, hence the 30 degree turn
+    that puts its corners where the drawn hexagon has them."""
+    radius = (half - ZONE_RADIUS) / math.cos(math.radians(30.0))
+    return {"name": name, "tag": tag, "rotation": [0, 30, 0], "components": [
+        {"type": "HexPrismCollider", "fields": {"isTrigger": True, "radius": r3(radius),
+                                                "height": VOLUME_HEIGHT,
+                                                "center": [0, VOLUME_CENTRE, 0]}}]}
+
+
+def stripe(midpoint, normal, length, width, color):
+    """A flat line painted on the tiles along one side."""
+    return {"type": "MeshRenderer", "fields": {
+        "mesh": "Box", "color": color, "offset": [r3(midpoint[0]), 0.02, r3(midpoint[1])],
+        "rotation": [0, edge_rotation(normal), 0], "scale": [r3(length), 0.03, width],
+        "castShadows": False}}
+
+
+def safe_area(centre_cell):
+    """The safe area round a world's main hexagon: the main zone's volume with a hazard fence
+    (a yellow line with striped posts at its corners and along its sides), and the spawn pad's
+    safe zone with a white line. Only renderers and two trigger volumes: nothing blocks walking."""
+    cx, cz = world_xz(centre_cell)
+    fence = []
+    for (x, z), normal, length in hexagon_sides(MAIN_HALF):
+        fence.append(stripe((x, z), normal, length, 0.16, HAZARD_YELLOW))
+        along = math.radians(normal + 90.0)
+        # Posts at both corners' side of the line and two between, a little inside it.
+        inward = math.radians(normal + 180.0)
+        for t in (-0.5, -1.0 / 6.0, 1.0 / 6.0):
+            px = x + t * length * math.cos(along) + 0.12 * math.cos(inward)
+            pz = z + t * length * math.sin(along) + 0.12 * math.sin(inward)
+            fence.append({"type": "MeshRenderer", "fields": {
+                "mesh": "Cylinder", "color": HAZARD_YELLOW, "offset": [r3(px), 0.3, r3(pz)],
+                "scale": [0.14, 0.6, 0.14]}})
+            fence.append({"type": "MeshRenderer", "fields": {
+                "mesh": "Cylinder", "color": HAZARD_DARK, "offset": [r3(px), 0.45, r3(pz)],
+                "scale": [0.15, 0.12, 0.15], "castShadows": False}})
+    rest = [stripe(m, n, length, 0.07, REST_WHITE) for m, n, length in hexagon_sides(SAFE_HALF)]
+    return {"name": "SafeArea", "position": [r6(cx), 0, r6(cz)], "children": [
+        zone_volume("MainZone", MAIN_TAG, MAIN_HALF),
+        zone_volume("SafeZone", SAFE_TAG, SAFE_HALF),
+        {"name": "Fence", "components": fence},
+        {"name": "RestLine", "components": rest},
+    ]}
+
+
 # Deposits and props ------------------------------------------------------------------------------
 
 DEPOSITS = {
@@ -349,6 +438,7 @@ def write_world(world, main_shades, segment_shades, templates, entries, header, 
     outer = [(c, n) for region in [main] + world.segments for c in sorted(world.found[region])
              for n in neighbours(c) if n not in world.owner]
     children.append({"name": "Border", "children": wall_groups(outer)})
+    children.append(safe_area(main_centre))
     document = {"type": "Template", "templates": templates,
                 "object": {"name": world.name,
                            "components": [{"type": "WorldComponent", "fields": fields}],
@@ -395,7 +485,11 @@ HEADER = """// Generated by make_worlds.py beside this file: edit the layout the
 // the order they rise (nearest to where walkers come in first), and "Void", the walls that keep
 // walkers off the segment while it is down, on every edge it shares with another region. Gates,
 // deposits, entrances and props stand on tiles, so they rise with them and a gate is never a
-// direct child of its segment. "Border" holds the walls on the map's outer edges.
+// direct child of its segment. "Border" holds the walls on the map's outer edges. "SafeArea"
+// round the main hexagon holds the main zone's volume (tagged "MainZone", safe from radiation)
+// inside the yellow fence, and the spawn pad's safe zone (tagged "SafeZone", where the scanner
+// rests) inside the white line; each volume lies just inside its line, so safety ends where it is
+// drawn.
 """
 
 

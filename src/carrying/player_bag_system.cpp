@@ -88,6 +88,8 @@ platform::Routine PlayerBagSystem::AddItemInBag(Ref<Resource> r, int wight) {
     // An item that left and entered the reach again during the wait has two admissions under
     // way; the first one takes it, and it must not be counted twice.
     if (!r || !r->Collectable()) co_return;
+    // The character died during the wait: the item stays on the ground, still collectable.
+    if (game->stopCollect) co_return;
     // The load is read now, so items entering together are admitted one at a time.
     if (Vennor::PlayerData::Raised(player->Storage(), wight) > game->MaxStorage()) co_return;
     GameObject& obj = r->Owner();

@@ -111,6 +111,8 @@ platform::Routine ResourceComponent::Scanning() {
         .Ease(platform::Ease::InSine);
     if (stopMoving) co_return;
     co_await platform::Wait::Seconds(kScanHalfSeconds);
+    // Frozen during the second half (a death): the scan is left incomplete all the same.
+    if (bootstrap->GameData()->stopMoving) co_return;
 
     marker.SetActive(false);
     Owner().Tag(std::string(kMineTag));

@@ -108,7 +108,8 @@ private:
     void SpawnResource();
     /// The breaking strike's aftermath: collider off, sinking, shrinking, respawn scheduled.
     void Break();
-    /// The scan: the decal moves up and down over one second, then the look is revealed.
+    /// The scan: the decal moves up and down over one second, then the look is revealed; movement
+    /// frozen at the half or at the end leaves it incomplete.
     platform::Routine Scanning();
     /// Swaps the plain look for the revealed one and raises OnResourceScan.
     void EndScanning();

@@ -34,7 +34,8 @@ void RockMiningSystem::OnInit() {
 }
 
 void RockMiningSystem::Mine(platform::GameObject& obj) {
-    if (!obj.CompareTag(mineTag) || current) return;
+    // A frozen character (lying dead) strikes nothing until it may move again.
+    if (!obj.CompareTag(mineTag) || current || game->stopMoving) return;
     current = &obj;
     Model().ShowPickAxe();
     InitMining(obj);
@@ -70,7 +71,7 @@ platform::Routine RockMiningSystem::Mining() {
         &ResourceComponent::Of(platform::RequiredPart(target, *this, "target"), *this);
     platform::Engine& engine = GetEngine();
     for (;;) {
-        if (resource->IsDestroy()) break;
+        if (resource->IsDestroy() || game->stopMoving) break;
         while (glm::length(game->playerInput) >= kMovingInput) {
             // Moving clears `current`, so the next stay report restarts the routine; mining
             // thus begins on the first physics step after the character stops.
@@ -85,7 +86,8 @@ platform::Routine RockMiningSystem::Mining() {
         TurnTowards(resource->Owner());
         CharacterAnimator().SetBool(kMineParameter, true);
         co_await platform::Wait::Seconds(kWindUpSeconds);
-        if (!resource) break;
+        // Frozen during the wind-up (a death): the blow does not land.
+        if (!resource || game->stopMoving) break;
         resource->Mine();
         // A run without a haptics service (a desktop without a controller's driver) strikes
         // all the same: a failed look-up here would end the routine with scanning still barred.

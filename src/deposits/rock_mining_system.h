@@ -19,7 +19,8 @@ class PlayerVFXComponent;
 /// inside starts the routine "Mining": while the joystick rests it turns the character to the
 /// deposit about the vertical, swaps the scanner for the pickaxe and strikes (0.5 s wind-up,
 /// 0.3 s follow-through) until the deposit breaks; each strike pulses the haptics when they are
-/// on and present, and plays the character's mining or, for wood, cutting effect.
+/// on and present, and plays the character's mining or, for wood, cutting effect. While movement
+/// is frozen (the character lies dead) no mining starts and a strike under way does not land.
 class RockMiningSystem final : public Vennor::GameSystem {
     PLATFORM_CLASS(RockMiningSystem, Vennor::GameSystem)
 public:

@@ -13,6 +13,9 @@ void RockScaningSystem::OnInit() {
 }
 
 void RockScaningSystem::Scan(platform::GameObject& obj) {
+    // A character lying dead (the death sequence suspends picking up) starts no scan, not even
+    // of the tutorial's deposit.
+    if (game->stopCollect) return;
     // The flags are tested only on entry: a scan under way runs on whatever they become.
     if (player->tutorialCompleted && (game->stopMoving || game->stopScanning || game->stackActive))
         return;

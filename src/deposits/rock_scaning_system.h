@@ -10,6 +10,7 @@
 /// Starts a deposit's scanning routine when it enters the scanner's reach and stops it when it
 /// leaves. Once the tutorial is completed, deposits tagged `rockTag` are scanned unless the run
 /// has suspended scanning; before that only the deposit tagged `tutorTag` is, whatever the flags.
+/// While the character lies dead (picking up suspended) nothing is scanned.
 class RockScaningSystem final : public Vennor::GameSystem {
     PLATFORM_CLASS(RockScaningSystem, Vennor::GameSystem)
 public:

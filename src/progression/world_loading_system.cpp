@@ -4,17 +4,12 @@
 #include <string>
 
 #include "framework/bootstrap.h"
-#include "platform/core/log.h"
 #include "platform/core/scene_part.h"
 #include "player/player_component.h"
-#include "player/trigger_listener_component.h"
 #include "progression/stored_index.h"
-#include "progression/zone_entrance.h"
 
 void WorldLoadingSystem::OnInit() {
-    PlayerComponent& rig = platform::RequiredPart(game->player, *this, kPublishedRig);
-    TriggerListenerComponent& zone =
-        platform::RequiredPart(rig.ZoneTriggerListener(), rig, "zoneTriggerListener");
+    platform::RequiredPart(game->player, *this, kPublishedRig);
     const Vennor::GameConfig& prices = platform::RequiredPart(config, *this, "config");
     if (worlds.empty()) throw platform::ScenePartError(*this, "worlds", "is empty");
     if (prices.Config().size() < worlds.size())
@@ -41,7 +36,6 @@ void WorldLoadingSystem::OnInit() {
         world.Disable();
     }
     PlayerSpawn();
-    onEnter_ = zone.OnEnterEvent.Add([this](platform::GameObject& obj) { Enter(obj); });
 }
 
 void WorldLoadingSystem::Spawn() {
@@ -81,17 +75,4 @@ WorldComponent& WorldLoadingSystem::WorldAt(std::size_t index) const {
     if (index < worlds.size())
         if (WorldComponent* world = worlds[index].Get()) return *world;
     throw platform::ScenePartError(*this, "worlds[" + std::to_string(index) + "]", "is not set");
-}
-
-void WorldLoadingSystem::Enter(platform::GameObject& obj) {
-    const ZoneEntrance* entrance = obj.GetComponent<ZoneEntrance>();
-    if (!entrance) return;
-    const std::int32_t world = entrance->ZoneID();
-    if (world < 0 || world >= static_cast<std::int32_t>(worlds.size())) {
-        platform::Log::Error(platform::DescribePart(*entrance) + ": ZoneID " +
-                             std::to_string(world) + " is no world of the map (it has " +
-                             std::to_string(worlds.size()) + "); the crossing is ignored");
-        return;
-    }
-    player->currentWorld = world;
 }

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "framework/game_state/game_system.h"
-#include "platform/core/event.h"
 #include "platform/core/field_types.h"
 #include "platform/core/game_object.h"
 #include "progression/world_component.h"
@@ -15,10 +14,6 @@
 /// first); `lastOpenSectionId` of PlayerData is the last open one and every lower one is open
 /// too. Nothing else of the map is stored. It must initialise after PlayerLoadingSystem, whose
 /// rig it places.
-///
-/// The world a walker is in is the map's to know: crossing a world's entrance (ZoneEntrance, on
-/// the rig's zone volume) makes that world `currentWorld`, which reaches storage with the next
-/// save.
 class WorldLoadingSystem final : public Vennor::GameSystem {
     PLATFORM_CLASS(WorldLoadingSystem, Vennor::GameSystem)
 public:
@@ -37,10 +32,10 @@ public:
     // Actions ------------------------------------------------------------------------------------
 
     /// Prices every world, raises the open sections (all in the same frame), hides the bridge
-    /// gates of the worlds wholly open, places the character and starts listening for world
-    /// entrances. A negative stored section counter counts as 0 and a current world that is no
-    /// world as the nearest one, each with one warning. Throws the scene-part error when a world
-    /// or its configuration is missing, and std::logic_error when the rig is.
+    /// gates of the worlds wholly open and places the character. A negative stored section counter
+    /// counts as 0 and a current world that is no world as the nearest one, each with one warning.
+    /// Throws the scene-part error when a world or its configuration is missing, and
+    /// std::logic_error when the rig is.
     void OnInit() override;
     /// Raises the section `lastOpenSectionId` (just raised by one), hides the gate that opened
     /// it and the bridge gates before it, then saves; past the last world it only hides and
@@ -55,10 +50,5 @@ public:
 private:
     /// World `index`; throws the scene-part error naming `worlds` when it is missing.
     WorldComponent& WorldAt(std::size_t index) const;
-    /// The rig's zone volume reported `obj`: an entrance sets the current world.
-    void Enter(platform::GameObject& obj);
-
-    /// The zone volume's enter reports; they end with the system.
-    platform::Subscription onEnter_;
 };
 PLATFORM_REGISTER(WorldLoadingSystem);

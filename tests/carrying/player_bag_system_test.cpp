@@ -116,6 +116,19 @@ TEST_F(PlayerBagSystemTest, NothingIsCollectedWhileCollectionIsStoppedButCoinsAr
     EXPECT_EQ(Player().Money(), 1);
 }
 
+TEST_F(PlayerBagSystemTest, AnItemWhoseAdmissionFallsInADeathStaysOnTheGround) {
+    BuildWith();
+    GameObject& item = *SpawnItems(1, ore)[0];
+    EnterMagnet({&item});
+    StepSeconds(0.1);
+    // The character dies while the item waits for its admission.
+    Game().stopCollect = true;
+    StepSeconds(0.3);
+    EXPECT_EQ(Player().Storage(), 0);
+    EXPECT_TRUE(Collectable(item));
+    EXPECT_EQ(item.Parent(), nullptr);
+}
+
 // Backpack size ----------------------------------------------------------------------------------
 
 struct SizeCase {

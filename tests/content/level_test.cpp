@@ -188,6 +188,9 @@ TEST_F(LevelTest, SteeringOutwardsForTwentySecondsNeverLeavesTheMap) {
             SCOPED_TRACE(std::string(map.name) + ", " + c.name);
             Vennor::PlayerData record;
             record.lastOpenSectionId = map.lastOpenSectionId;
+            // Twenty seconds outside the safe area kill the first costume: the best one bears
+            // them.
+            record.costumeLevel = 4;
             StoreRecord(record);
             LoadLevel();
             // The open segments rise first.

@@ -283,8 +283,9 @@ TEST_F(ResourceComponentTest, PlainDepositKeepsItsLookWhenScanned) {
 
 struct AbortCase {
     const char* label;
-    /// Seconds into the scan when movement freezes.
+    /// Seconds into the scan when movement freezes, and when it may move again.
     double freezeAt;
+    double thawAt;
     bool completes;
 };
 void PrintTo(const AbortCase& c, std::ostream* out) {
@@ -293,7 +294,7 @@ void PrintTo(const AbortCase& c, std::ostream* out) {
 
 class ScanAbort : public ResourceComponentTest, public ::testing::WithParamInterface<AbortCase> {};
 
-TEST_P(ScanAbort, FrozenMovementAtTheSecondMoveLeavesTheScanIncomplete) {
+TEST_P(ScanAbort, MovementFrozenAtTheSecondMoveOrAtTheEndLeavesTheScanIncomplete) {
     const AbortCase& c = GetParam();
     DepositSettings settings;
     BuildWith(settings);
@@ -303,7 +304,9 @@ TEST_P(ScanAbort, FrozenMovementAtTheSecondMoveLeavesTheScanIncomplete) {
     deposit->Check(true);
     StepSeconds(c.freezeAt);
     Game().stopMoving = true;
-    StepSeconds(2.0 - c.freezeAt);
+    StepSeconds(c.thawAt - c.freezeAt);
+    Game().stopMoving = false;
+    StepSeconds(2.0 - c.thawAt);
 
     EXPECT_EQ(deposit->Owner().Tag(), c.completes ? "Mine" : "Rock");
     EXPECT_EQ(scans, c.completes ? 1 : 0);
@@ -312,8 +315,10 @@ TEST_P(ScanAbort, FrozenMovementAtTheSecondMoveLeavesTheScanIncomplete) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ScanAbort,
-                         ::testing::Values(AbortCase{"BeforeTheRead", 0.45, false},
-                                           AbortCase{"AfterTheRead", 0.55, true}),
+                         ::testing::Values(AbortCase{"BeforeTheRead", 0.45, 2.0, false},
+                                           // A death that falls in the second half.
+                                           AbortCase{"AfterTheRead", 0.55, 2.0, false},
+                                           AbortCase{"OnlyBetweenTheReads", 0.55, 0.9, true}),
                          [](const auto& testCase) { return std::string(testCase.param.label); });
 
 TEST_F(ResourceComponentTest, StoppedScanStartsOverFromTheBeginning) {

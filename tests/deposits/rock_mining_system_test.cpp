@@ -113,6 +113,30 @@ INSTANTIATE_TEST_SUITE_P(
                       TurnCase{"RightBelow", Vec3(0.0f, -1.5f, 0.0f), Vec3(0.0f, 0.0f, 1.0f)}),
     [](const auto& testCase) { return std::string(testCase.param.label); });
 
+TEST_F(RockMiningSystemTest, AFrozenCharacterStrikesNothingUntilItMayMoveAgain) {
+    BuildWith();
+    // Lying dead beside the deposit: no mining starts.
+    Game().stopMoving = true;
+    StepWithStay(1.0, deposit->Owner());
+    EXPECT_EQ(deposit->Hits(), 0);
+    EXPECT_FALSE(Striking());
+    Game().stopMoving = false;
+    StepWithStay(0.3, deposit->Owner());
+    ASSERT_TRUE(Striking()) << "the wind-up is under way";
+    // Dying during the wind-up: the blow does not land, and the tools and the scan come back.
+    Game().stopMoving = true;
+    StepWithStay(1.5, deposit->Owner());
+    EXPECT_EQ(deposit->Hits(), 0);
+    EXPECT_FALSE(Striking());
+    EXPECT_TRUE(ScannerShown());
+    EXPECT_FALSE(Game().stopScanning);
+    // Standing again beside it: the striking starts over.
+    Game().stopMoving = false;
+    const std::vector<double> times = StrikeTimes(0.6);
+    ASSERT_EQ(times.size(), 1u);
+    ExpectAbout(times[0], 0.5);
+}
+
 TEST_F(RockMiningSystemTest, MiningWithoutHapticsStrikesAndGivesTheScannerBack) {
     BuildWith();
     engine.Provide<platform::Haptics>(nullptr);

@@ -99,6 +99,23 @@ INSTANTIATE_TEST_SUITE_P(Cases, ScanExit,
                                                     "Tutorial", false}),
                          [](const auto& testCase) { return std::string(testCase.param.label); });
 
+TEST_F(RockScaningSystemTest, ADeadCharacterScansNothingNotEvenTheTutorialsDeposit) {
+    // The death sequence suspends picking up and freezes movement.
+    Game().stopCollect = true;
+    Game().stopMoving = true;
+    for (const bool tutorialCompleted : {true, false}) {
+        SCOPED_TRACE(tutorialCompleted ? "after the tutorial" : "during the tutorial");
+        Player().tutorialCompleted = tutorialCompleted;
+        Object().Tag(tutorialCompleted ? "Rock" : "Tutorial");
+        Enter();
+        Game().stopMoving = false;
+        StepSeconds(1.05);
+        EXPECT_NE(Object().Tag(), "Mine");
+        Exit();
+        Game().stopMoving = true;
+    }
+}
+
 TEST_F(RockScaningSystemTest, FlagsRaisedDuringAScanDoNotStopIt) {
     Enter();
     StepSeconds(0.3);

@@ -19,6 +19,7 @@
 #include "framework/installers/player_data_installer.h"
 #include "framework/save/save_extension.h"
 #include "framework/ui/ui_manager.h"
+#include "game_screen.h"
 #include "interface/game_ui.h"
 #include "platform/analytics/analytics.h"
 #include "platform/graphics/particle_effect.h"
@@ -27,10 +28,12 @@
 #include "platform/scene/assets.h"
 #include "platform/scene/template.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "player/player_component.h"
 #include "player/player_loading_system.h"
+#include "player/player_vfx_component.h"
 #include "player/trigger_listener_component.h"
 #include "progression/gex_component.h"
 #include "progression/sections_unlock_system.h"
@@ -145,6 +148,9 @@ protected:
                 platform::Instantiate(assets.Load<platform::Template>("templates/player_rig.json"),
                                       Vec3(50.0f, 1.02f, -30.0f), platform::IdentityQuat());
             rig = character.GetComponent<PlayerComponent>();
+            // The rig's full-bag indicator is the screen's, as in the level.
+            if (GameObject* full = scene.Find("Canvas/GameUI/Panel/BagFull"))
+                rig->VfxComponent()->bagIsFull = full->GetComponent<platform::Image>();
         });
     }
 
@@ -211,15 +217,7 @@ private:
     void AddScreen(platform::Scene& scene) {
         GameObject& canvas = scene.CreateObject("Canvas");
         canvas.AddComponent<platform::Canvas>();
-        GameObject& object = canvas.CreateChild("GameUI");
-        object.AddComponent<platform::RectTransform>().Stretch();
-        object.CreateChild("Panel").AddComponent<platform::RectTransform>().Stretch();
-        screen = &object.AddComponent<GameUI>();
-        screen->shouldOpenWithState = true;
-        screen->statesToOpenWith = {Vennor::GameStateID::Game};
-        GameObject& menu = object.Child(0)->CreateChild("UpgradeMenu");
-        menu.SetActive(false);
-        Field<platform::Ref<GameObject>>(*screen, "upgradeMenu") = &menu;
+        screen = &screen_test::AddGameScreen(canvas);
     }
 
     /// A gate named `name` on `tile`: its price text and its trigger volume.

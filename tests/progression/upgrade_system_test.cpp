@@ -171,6 +171,7 @@ TEST_F(UpgradeSystemTest, StoredLevelsALineDoesNotHaveUseTheNearestOneWithOneWar
 
 TEST_F(UpgradeSystemTest, TheUpgradeAreaOpensTheMenuWhichClosesOnLeavingOnlyAfterTheTutorial) {
     BuildGame();
+    Step();  // the screen wires its menu a moment after start-up
     GameObject& area = GetScene().CreateObject("UpgradeArea");
     area.Tag(std::string(UpgradeSystem::kUpgradeTag));
     GameObject& elsewhere = GetScene().CreateObject("Elsewhere");

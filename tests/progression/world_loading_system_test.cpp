@@ -115,21 +115,16 @@ TEST_F(WorldLoadingSystemTest, SpawnRaisesTheNextSegmentHidesItsGateThenSaves) {
     EXPECT_FALSE(segments[0][3]->Standing());
 }
 
-TEST_F(WorldLoadingSystemTest, CrossingAnEntranceMakesItsWorldCurrentAndDeathsRespawnThere) {
+TEST_F(WorldLoadingSystemTest, PlayerSpawnPlacesTheCharacterOnItsCurrentWorldsMainHexagon) {
     BuildGame();
-    GameObject& object = GetScene().CreateObject("Entrance");
-    auto& entrance = object.AddComponent<ZoneEntrance>();
-    Field<std::int32_t>(entrance, "ZoneID") = 1;
-    EnterZone(object);
-    EXPECT_EQ(Player().currentWorld, 1);
+    rig->Owner().Position(Vec3(3.0f, 4.0f, 5.0f));
+    // As a crossed entrance leaves it.
+    Player().currentWorld = 1;
     map->PlayerSpawn();
-    EXPECT_FLOAT_EQ(rig->Owner().Position().z, mains[1]->Position().z);
-    // Leaving it changes nothing, and an entrance to no world is reported and ignored.
-    ExitZone(object);
-    Field<std::int32_t>(entrance, "ZoneID") = 7;
-    EnterZone(object);
-    EXPECT_EQ(Player().currentWorld, 1);
-    EXPECT_TRUE(log.Contains("ZoneEntrance on \"Entrance\": ZoneID 7 is no world of the map"));
+    const Vec3 at = rig->Owner().Position();
+    EXPECT_FLOAT_EQ(at.x, mains[1]->Position().x);
+    EXPECT_FLOAT_EQ(at.z, mains[1]->Position().z);
+    EXPECT_FLOAT_EQ(at.y, WorldLoadingSystem::kSpawnHeight);
 }
 
 struct StoredFaultCase {

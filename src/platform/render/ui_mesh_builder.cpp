@@ -149,6 +149,10 @@ void UiMeshBuilder::AddImage(const Image& image, const UiGeometry& geometry) {
             kind = UiShapeKind::RoundedBox;
             parameter = shorter * 0.5f;
             break;
+        case SpriteShape::Vignette:
+            kind = UiShapeKind::Vignette;
+            parameter = shorter / 3.0f;
+            break;
     }
     AddShape(quad, rect, PackColor(color), kind, parameter, radialFill,
              std::clamp(EffectAmount(image), 0.0f, 1.0f));
@@ -184,8 +188,12 @@ void UiMeshBuilder::AddShape(const UiRect& quad, const UiRect& shapeRect, std::u
 void UiMeshBuilder::AddText(const Text& text, const UiGeometry& geometry) {
     if (text.color.w <= 0.0f || text.text.empty()) return;
     const std::uint32_t color = PackColor(text.color);
-    fonts_.Layout(text.text, text.Style(geometry.scaleFactor), geometry.layout,
-                  [&](const GlyphQuad& glyph) { AddGlyph(glyph, color, geometry.transform); });
+    // Set once and kept while the text stays the same; only moved to where its box is now.
+    const Vec2 corner = geometry.layout.min;
+    for (const GlyphQuad& glyph :
+         text.Glyphs(fonts_, text.Style(geometry.scaleFactor), geometry.layout.Size()))
+        AddGlyph({glyph.min + corner, glyph.max + corner, glyph.uvMin, glyph.uvMax}, color,
+                 geometry.transform);
 }
 
 void UiMeshBuilder::AddGlyph(const GlyphQuad& glyph, std::uint32_t color,

@@ -17,7 +17,7 @@ class Text;
 class WorldText;
 
 /// How the UI shader fills a quad.
-enum class UiShapeKind : std::uint8_t { Rectangle, RoundedBox, Ellipse, Ring, Glyph };
+enum class UiShapeKind : std::uint8_t { Rectangle, RoundedBox, Ellipse, Ring, Glyph, Vignette };
 
 /// One corner of a UI quad, as the UI shader reads it.
 struct UiVertex {
@@ -33,7 +33,8 @@ struct UiVertex {
     std::uint32_t color;
     /// UiShapeKind.
     float shape;
-    /// Corner radius (rounded boxes) or line thickness (rings) in screen pixels.
+    /// Corner radius (rounded boxes), line thickness (rings) or fade width (vignettes) in screen
+    /// pixels.
     float shapeParameter;
     /// Part of the shape kept by a radial fill, clockwise from the top; 1 keeps it all.
     float radialFill;

@@ -67,6 +67,9 @@ void main() {
         float distance = texture(uAtlas, vUv).r;
         float width = max(fwidth(distance) * 0.75, 1e-4);
         coverage = smoothstep(0.5 - width, 0.5 + width, distance);
+    } else if (kind == 5) {
+        float inside = -RoundedBox(vLocal, vHalfSize, 0.0);
+        coverage = 1.0 - smoothstep(0.0, max(vShape.y, 1.0), inside);
     }
     if (vShape.z < 1.0) {
         float turn = atan(vLocal.x, vLocal.y) / 6.28318531;

@@ -65,6 +65,9 @@ struct TextStyle {
     TextAlignment alignment = TextAlignment::MiddleCenter;
     /// Break lines at spaces (or inside a word that is longer than a line) to fit the width.
     bool wrap = false;
+
+    /// Same size, face, alignment and wrapping.
+    bool operator==(const TextStyle&) const = default;
 };
 
 /// One glyph placed on the screen: its quad in pixels and where it lies in the atlas.

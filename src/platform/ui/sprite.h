@@ -19,18 +19,22 @@ enum class SpriteShape {
     Ring,
     /// A rectangle with fully rounded ends: progress bars.
     Bar,
+    /// The rectangle's edges, fading out towards its middle over a third of its shorter side:
+    /// full-screen tints that leave the middle of the picture clear.
+    Vignette,
 };
 
 /// The sprite names images may use.
 class Sprites {
 public:
     /// The name of every shape, as an image's `sprite` names it ("" for the plain rectangle).
-    static constexpr std::array<std::pair<SpriteShape, std::string_view>, 5> kNames{{
+    static constexpr std::array<std::pair<SpriteShape, std::string_view>, 6> kNames{{
         {SpriteShape::Rectangle, ""},
         {SpriteShape::RoundedRectangle, "rounded"},
         {SpriteShape::Circle, "circle"},
         {SpriteShape::Ring, "ring"},
         {SpriteShape::Bar, "bar"},
+        {SpriteShape::Vignette, "vignette"},
     }};
 
     /// The shape named `name`, or none.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/core/component.h"
 #include "platform/core/field_types.h"
@@ -39,6 +40,24 @@ public:
     /// Width of the widest line and height of all lines, in reference pixels, unwrapped.
     Vec2 PreferredSize() const { return FontAtlas::Shared().Measure(text, Style()); }
 
+    /// The glyphs of the text as the UI pass last set it, in a box at the origin, with what they
+    /// were set from: the pass sets a text again only when one of those has changed, so a text
+    /// that stays the same costs no layout and no allocation from frame to frame. Running state
+    /// of the UI pass, not a setting.
+    struct GlyphLayout {
+        /// The atlas, string, style and box size the glyphs were set with; no atlas: none yet.
+        const FontAtlas* fonts = nullptr;
+        std::string text;
+        TextStyle style;
+        Vec2 boxSize{0.0f};
+        /// The glyph quads, relative to the box's bottom-left corner.
+        std::vector<GlyphQuad> glyphs;
+    };
+    /// The glyphs of the text set with `fonts` at `style` in a box of `boxSize` pixels: the kept
+    /// ones when nothing changed since the last call, otherwise set again (and kept).
+    const std::vector<GlyphQuad>& Glyphs(const FontAtlas& fonts, const TextStyle& style,
+                                         const Vec2& boxSize) const;
+
     static void DeclareFields(FieldList<Text>& fields) {
         fields.Public("text", &Text::text)
             .Public("fontSize", &Text::fontSize)
@@ -47,6 +66,9 @@ public:
             .Public("fontStyle", &Text::fontStyle)
             .Public("wrap", &Text::wrap);
     }
+
+private:
+    mutable GlyphLayout layout_;
 };
 PLATFORM_REGISTER(Text);
 

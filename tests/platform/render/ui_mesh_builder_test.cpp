@@ -133,6 +133,41 @@ TEST_F(UiMeshBuilderTest, TextGivesOneQuadPerVisibleGlyph) {
     EXPECT_EQ(builder.QuadCount(), 0u);
 }
 
+// A text is set once and kept; whatever it was set from changing sets it again.
+TEST_F(UiMeshBuilderTest, KeptTextFollowsItsStringSizeAndPlace) {
+    platform::Text* text = nullptr;
+    BuildUi([&](GameObject& root) {
+        text = &AddWidget(root, "Counter", {{0, 0}, {0, 0}, {0, 0}, {100, 100}, {400, 100}})
+                    .AddComponent<platform::Text>();
+        text->text = "12";
+    });
+    BuildMesh();
+    ASSERT_EQ(builder.QuadCount(), 2u);
+    const UiRect first = Quad(0);
+
+    text->text = "123";
+    BuildMesh();
+    ASSERT_EQ(builder.QuadCount(), 3u);
+    // Centred: a longer string starts further left.
+    EXPECT_LT(Quad(0).min.x, first.min.x);
+
+    text->text = "12";
+    text->Owner().GetComponent<platform::RectTransform>()->anchoredPosition = Vec2(150, 130);
+    BuildMesh();
+    ASSERT_EQ(builder.QuadCount(), 2u);
+    EXPECT_NEAR(Quad(0).min.x, first.min.x + 50.0f, 1e-3f);
+    EXPECT_NEAR(Quad(0).min.y, first.min.y + 30.0f, 1e-3f);
+
+    text->fontSize *= 2.0f;
+    BuildMesh();
+    EXPECT_NEAR(Quad(0).Size().x, first.Size().x * 2.0f, 1e-3f);
+    EXPECT_GT(Quad(0).min.x, 300.0f);  // centred in the box from x 150 to 550
+
+    text->alignment = platform::TextAlignment::MiddleLeft;
+    BuildMesh();
+    EXPECT_LT(Quad(0).min.x, 160.0f);
+}
+
 TEST_F(UiMeshBuilderTest, UnknownSpriteIsReportedOnceAndDrawnPlain) {
     Image* image = nullptr;
     LogCapture log;
