@@ -22,11 +22,9 @@ class Scene;
 /// so watching allocates nothing.
 class TransformWatcher {
 public:
+    virtual ~TransformWatcher() = default;
     /// The watched object's world placement changed since it was last read.
     virtual void TransformChanged() = 0;
-
-protected:
-    ~TransformWatcher() = default;
 
 private:
     friend class GameObject;
