@@ -1,4 +1,5 @@
 // One physics step, in the order physics.h states: sync, simulate, write back, report.
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <string>
@@ -115,6 +116,11 @@ void Physics::World::SyncChanged() {
     pushed = 0;
     // Entries that moved are read whole; the watched ones that did not, for their fields only.
     syncing.swap(moved);
+    // In the order of the entries, as a walk over all of them would go: the order of the
+    // moves into Bullet shapes the order of its pairs, and so the simulation's outcome.
+    std::sort(syncing.begin(), syncing.end(), [](const PhysicsEntry* a, const PhysicsEntry* b) {
+        return a->liveIndex < b->liveIndex;
+    });
     // Reading them moves no object, so none is queued again meanwhile.
     for (PhysicsEntry* entry : syncing) Sync(*entry, true);
     for (PhysicsEntry* entry : watched)
