@@ -32,9 +32,12 @@ public:
     /// Opens the session over a fresh data folder, with `record` stored in it when given, and
     /// runs the first `frames` frames of the game (a second by default: the start-up steps and the
     /// delayed initialisations, 0.1 s and less, run in the first ones); throws as
-    /// `prospector play` would fail, or when the level has no character.
-    explicit HeadlessGame(const Vennor::PlayerData* record = nullptr, int frames = 60)
-        : stored_(Store(folder_, record)), session_(Options(folder_), out_) {
+    /// `prospector play` would fail, or when the level has no character. `scene` is a scene file
+    /// to play instead of the scene list, in the content folder `content` (the project's when
+    /// empty).
+    explicit HeadlessGame(const Vennor::PlayerData* record = nullptr, int frames = 60,
+                          const std::string& scene = {}, const std::string& content = {})
+        : stored_(Store(folder_, record)), session_(Options(folder_, scene, content), out_) {
         for (int i = 0; i < frames; ++i) Frame();
         if (!GetEngine().GetScene().FindWithTag("Player"))
             throw std::runtime_error("HeadlessGame: the level has no object tagged \"Player\"");
@@ -67,11 +70,14 @@ private:
         return true;
     }
 
-    static app::PlayOptions Options(const TempFolder& folder) {
+    static app::PlayOptions Options(const TempFolder& folder, const std::string& scene,
+                                    const std::string& content) {
         app::PlayOptions options;
+        options.scene = scene;
         options.headless = true;
         options.dataDir = folder.Path().string();
-        options.contentDir = std::string(PROSPECTOR_SOURCE_DIR) + "/content";
+        options.contentDir =
+            content.empty() ? std::string(PROSPECTOR_SOURCE_DIR) + "/content" : content;
         return options;
     }
 

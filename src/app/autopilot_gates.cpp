@@ -44,12 +44,18 @@ int AutopilotGates::ReadPrice(const UnlockGexComponent& gate) {
 void AutopilotGates::Observe(const platform::Scene& scene) {
     lastGates_.swap(gates_);
     gates_.clear();
-    for (UnlockGexComponent* gate : scene.FindAll<UnlockGexComponent>())
+    scene.FindAll(gateBuffer_);
+    // Room for every gate and segment the scene has, in both lists of each pair (they swap),
+    // so a count that grows later allocates nothing.
+    gates_.reserve(gateBuffer_.size());
+    for (UnlockGexComponent* gate : gateBuffer_)
         gates_.push_back({&gate->Owner(), ReadPrice(*gate)});
     lastStanding_.swap(standing_);
     standing_.clear();
     rising_ = false;
-    for (SegmentComponent* segment : scene.FindAll<SegmentComponent>()) {
+    scene.FindAll(segmentBuffer_);
+    standing_.reserve(segmentBuffer_.size());
+    for (SegmentComponent* segment : segmentBuffer_) {
         if (segment->Standing())
             standing_.emplace_back(segment);
         else if (!segment->voidCollider || !segment->voidCollider->ActiveSelf())

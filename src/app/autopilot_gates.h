@@ -47,6 +47,9 @@ private:
     std::vector<platform::Ref<SegmentComponent>> lastStanding_;
     bool rising_ = false;
     bool seenBefore_ = false;
+    /// Buffers of the scene queries, kept so that looking allocates nothing once they have grown.
+    std::vector<UnlockGexComponent*> gateBuffer_;
+    std::vector<SegmentComponent*> segmentBuffer_;
 };
 
 }  // namespace app

@@ -8,6 +8,7 @@
 #include "app/death_count.h"
 #include "app/option_checks.h"
 #include "app/run_report.h"
+#include "app/session_stats.h"
 #include "platform/core/printable_text.h"
 #include "platform/headless_driver.h"
 #include "platform/render/render_module.h"
@@ -126,9 +127,20 @@ bool GameSession::Finished(long long framesRun) const {
     return false;
 }
 
+void GameSession::PrintStats() {
+    if (!options_.statsEvery) return;
+    const double now = engine_.GetTime().time;
+    if (now + 1e-9 < nextStats_) return;
+    out_ << SessionStats::Take(engine_.GetScene()).Line(now) << std::endl;
+    while (nextStats_ <= now + 1e-9) nextStats_ += *options_.statsEvery;
+}
+
 void GameSession::RunHeadless() {
     platform::HeadlessDriver driver(engine_, static_cast<float>(options_.dt));
-    for (long long frame = 0; !Finished(frame); ++frame) driver.RunFrames(1);
+    for (long long frame = 0; !Finished(frame); ++frame) {
+        driver.RunFrames(1);
+        PrintStats();
+    }
 }
 
 void GameSession::RunWindowed() {
@@ -140,10 +152,12 @@ void GameSession::RunWindowed() {
         last = now;
         if (frame == 0 || seconds <= 0.0f) seconds = static_cast<float>(options_.dt);
         engine_.RunFrame(std::min(seconds, kMaxRealFrame));
+        PrintStats();
     }
 }
 
 int GameSession::Run() {
+    if (options_.statsEvery) nextStats_ = *options_.statsEvery;
     if (options_.headless)
         RunHeadless();
     else

@@ -51,6 +51,8 @@ private:
     static std::filesystem::path PrepareDataDir(const PlayOptions& options);
     static DataDirLock LockDataDir(const std::filesystem::path& folder);
     bool Finished(long long framesRun) const;
+    /// Prints the session's figures when the game time has reached the next --stats-every mark.
+    void PrintStats();
     void RunHeadless();
     void RunWindowed();
     /// Hands an input event (of the window or the script) to the input, recording it if asked.
@@ -79,6 +81,8 @@ private:
     std::unique_ptr<DeathCount> deaths_;
     std::unique_ptr<InputRecorder> recorder_;
     std::unique_ptr<InputScriptPlayer> scriptPlayer_;
+    /// Game time of the next --stats-every line.
+    double nextStats_ = 0.0;
 };
 
 }  // namespace app

@@ -59,6 +59,11 @@ PlayCommand::PlayCommand(CLI::App& cli) {
                       "Write every input event of the session to FILE, in the --input format");
     play_->add_option("--report", options_.report,
                       "At exit, write what a player could see to FILE as one JSON object");
+    play_
+        ->add_option("--stats-every", options_.statsEvery,
+                     "Print the scene's object count and the resident memory every S seconds "
+                     "of game time")
+        ->check(PositiveNumber());
 }
 
 bool PlayCommand::Chosen() const {

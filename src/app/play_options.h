@@ -42,6 +42,8 @@ struct PlayOptions {
     std::string inputRecord;
     /// Write the run's report (RunReport) here at exit, when set.
     std::string report;
+    /// Print the scene's object count and the resident memory every this many game seconds.
+    std::optional<double> statsEvery;
 };
 
 }  // namespace app

@@ -189,6 +189,7 @@ TEST_F(CliTest, ABadCommandLineGetsOneLineOnStandardError) {
         {"play --headless --seconds nan", "--seconds: \"nan\" is not a positive number"},
         {"play --headless --seconds -inf", "--seconds: \"-inf\" is not a positive number"},
         {"play --headless --seconds -1", "--seconds: \"-1\" is not a positive number"},
+        {"play --headless --stats-every 0", "--stats-every: \"0\" is not a positive number"},
         {"play --headless --frames 0", "--frames: \"0\" is not a positive number"},
         {"play --width 10", "--width: \"10\" is not a number from 64 to 8192"},
         {"play --height nan", "--height: \"nan\" is not a number from 64 to 8192"},
@@ -378,6 +379,22 @@ TEST_F(CliTest, ABrokenAnalyticsFileIsLoggedOnceAndTheFirstLaunchCompletes) {
         EXPECT_EQ(failures, 1) << label << ": " << play.err;
         EXPECT_EQ(nlohmann::json::parse(Save("show --json").out)["firstLaunce"], false) << label;
     }
+}
+
+// A long run can be watched: every --stats-every seconds of game time, one line with the
+// scene's size and the process's memory, the first after one period.
+TEST_F(CliTest, StatsArePrintedEveryPeriodOfGameTime) {
+    const Result play = Play("--seconds 2.5 --stats-every 1");
+    ASSERT_EQ(play.status, 0) << play.err;
+    std::vector<std::string> lines;
+    std::istringstream out(play.out);
+    for (std::string line; std::getline(out, line);)
+        if (line.rfind("stats: ", 0) == 0) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 2u) << play.out;
+    EXPECT_THAT(lines[0],
+                ::testing::MatchesRegex("stats: t=1 s objects=[1-9][0-9]* components=[1-9][0-9]* "
+                                        "resident=[0-9]+\\.[0-9] MB"));
+    EXPECT_THAT(lines[1], ::testing::StartsWith("stats: t=2 s "));
 }
 
 }  // namespace

@@ -126,9 +126,27 @@ void GameObject::SetParent(GameObject* parent, bool keepWorld) {
 }
 
 void GameObject::MarkWorldDirty() {
+    // A dirty object's descendants are dirty too, and its watchers were told when it became
+    // so: nothing below needs telling again until the placement is read.
     if (worldDirty_) return;
     worldDirty_ = true;
+    for (TransformWatcher* watcher = watchers_; watcher; watcher = watcher->nextWatcher_)
+        watcher->TransformChanged();
     for (auto& child : children_) child->MarkWorldDirty();
+}
+
+void GameObject::Watch(TransformWatcher& watcher) {
+    watcher.nextWatcher_ = watchers_;
+    watchers_ = &watcher;
+}
+
+void GameObject::Unwatch(TransformWatcher& watcher) {
+    for (TransformWatcher** link = &watchers_; *link; link = &(*link)->nextWatcher_)
+        if (*link == &watcher) {
+            *link = watcher.nextWatcher_;
+            watcher.nextWatcher_ = nullptr;
+            return;
+        }
 }
 
 void GameObject::LocalPosition(const Vec3& value) {

@@ -12,7 +12,24 @@
 namespace platform {
 
 class Component;
+class GameObject;
 class Scene;
+
+/// Something that follows an object's world placement and wants to hear when it changes, so it
+/// need not compare the placement itself every frame. Told once each time the placement stops
+/// being the one last read through WorldMatrix: the object's own position, rotation, scale or
+/// parent changed, or an ancestor's did. Watchers form a list through the objects they watch,
+/// so watching allocates nothing.
+class TransformWatcher {
+public:
+    virtual ~TransformWatcher() = default;
+    /// The watched object's world placement changed since it was last read.
+    virtual void TransformChanged() = 0;
+
+private:
+    friend class GameObject;
+    TransformWatcher* nextWatcher_ = nullptr;
+};
 
 /// One object of a scene. Owns its components and its children.
 class GameObject final : public Object {
@@ -82,6 +99,11 @@ public:
     Vec3 Right() const { return Rotation() * Vec3(1, 0, 0); }
     /// Sets position and rotation at once.
     void SetPositionAndRotation(const Vec3& position, const Quat& rotation);
+    /// Starts telling `watcher` about changes of the world placement; it must not be watching
+    /// another object. The next change is told after the placement is read once.
+    void Watch(TransformWatcher& watcher);
+    /// Stops telling `watcher`; does nothing when it is not watching this object.
+    void Unwatch(TransformWatcher& watcher);
 
     // Components ---------------------------------------------------------------------------------
 
@@ -129,6 +151,8 @@ private:
     Vec3 localScale_{1.0f};
     mutable Mat4 world_{1.0f};
     mutable bool worldDirty_ = true;
+    /// First of the watchers told when the world placement changes.
+    TransformWatcher* watchers_ = nullptr;
 };
 
 }  // namespace platform

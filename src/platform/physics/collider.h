@@ -41,9 +41,14 @@ public:
     /// Centre of the shape in the object's local space.
     Vec3 center{0.0f};
 
-    /// The shape as the fields describe it now; read again at every physics step, so changed
-    /// fields take effect at the next step.
+    /// The shape as the fields describe it now. The physics step reads it (and `isTrigger`)
+    /// when the collider is switched on, at the step after that, after its object moved, and at
+    /// every step while the collider moves with a rigid body or character controller; so
+    /// fields changed then take effect at the next step. A standing collider costs no step
+    /// anything: after writing its fields, call FieldsChanged.
     virtual ColliderShape Shape() const = 0;
+    /// Has the next physics step read the fields again (see Shape).
+    void FieldsChanged();
 
     void OnEnable() override;
     void OnDisable() override;

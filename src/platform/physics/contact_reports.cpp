@@ -16,7 +16,8 @@ ContactReports::PairKey ContactReports::KeyOf(std::uint32_t a, std::uint32_t b) 
 }
 
 void ContactReports::Collect(btCollisionDispatcher& dispatcher) {
-    current_.clear();
+    current_.swap(triggerOverlaps_);
+    triggerOverlaps_.clear();
     const int count = dispatcher.getNumManifolds();
     for (int i = 0; i < count; ++i) {
         const btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(i);

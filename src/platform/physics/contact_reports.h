@@ -20,7 +20,13 @@ class EntrySlots;
 /// the current step makes of the differences: step part 4 of physics.h, in three parts.
 class ContactReports {
 public:
-    /// Step part 4a: the pairs that overlap or touch now, from the manifolds of `dispatcher`.
+    /// During the step: the trigger pair of the entries in slots `a` and `b` was found
+    /// overlapping without a manifold (see TriggerNearCallback).
+    void TriggerOverlap(std::uint32_t a, std::uint32_t b) {
+        triggerOverlaps_.push_back(KeyOf(a, b));
+    }
+    /// Step part 4a: the pairs that overlap or touch now, from the manifolds of `dispatcher` and
+    /// the trigger overlaps found during the step.
     void Collect(btCollisionDispatcher& dispatcher);
     /// Step part 4b: compares the pairs with the previous step's and builds the reports.
     void Compare(const EntrySlots& slots);
@@ -56,6 +62,7 @@ private:
     /// Pairs overlapping or touching at the end of the last step, sorted.
     std::vector<PairKey> pairs_;
     std::vector<PairKey> current_;
+    std::vector<PairKey> triggerOverlaps_;
     std::vector<Report> exits_, enters_, stays_, dispatching_;
     /// Entries (slot and generation) whose lost pairs the next step ends without an exit.
     std::vector<std::pair<std::uint32_t, std::uint32_t>> quieted_;

@@ -157,6 +157,10 @@ std::size_t Physics::ShapeCount() const {
     return shapes.size();
 }
 
+std::size_t Physics::SyncedCount() const {
+    return world_->pushed;
+}
+
 // Registration ---------------------------------------------------------------------------------
 
 void Physics::AddCollider(Collider& collider) {

@@ -2,8 +2,10 @@
 // the fixed step that moves them, trigger and contact reports, and the scene queries.
 //
 // One step, in this order:
-//   1. changes made by code or tweens go into Bullet: moved objects, changed collider fields,
-//      bodies switched between kinematic and simulated;
+//   1. changes made by code or tweens go into Bullet: the objects moved since the last step
+//      (their own transform or an ancestor's; objects standing still are not looked at),
+//      changed collider fields (see Collider::Shape), bodies switched between kinematic and
+//      simulated;
 //   2. Bullet simulates one step;
 //   3. simulated bodies that moved write their placement back to their objects;
 //   4. overlaps and contacts are compared with the previous step's and reported to the
@@ -96,6 +98,9 @@ public:
     /// Number of distinct shapes the collision objects are made of; colliders of the same kind,
     /// size and scale share one.
     std::size_t ShapeCount() const;
+    /// Number of collision objects whose placement the last step copied into Bullet: those whose
+    /// objects moved since the step before.
+    std::size_t SyncedCount() const;
 
 private:
     friend class Collider;

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/core/game_object.h"
 #include "platform/core/math.h"
 #include "platform/physics/collider.h"
 
@@ -59,8 +60,19 @@ inline bool Finite(const Vec3& v) {
 
 }  // namespace physics_detail
 
-/// One collision object of the world.
-struct PhysicsEntry {
+/// One collision object of the world. It watches its object's placement: a move puts it on the
+/// world's list of entries for the next step to copy into Bullet, so an entry whose object
+/// stands still costs the step nothing.
+struct PhysicsEntry final : TransformWatcher {
+    /// Queues the entry for the next step.
+    void TransformChanged() override { Queue(); }
+    /// Has the next step read the entry's fields and placement.
+    void Queue() {
+        if (queued) return;
+        queued = true;
+        moved->push_back(this);
+    }
+
     physics_detail::Role role = physics_detail::Role::Solid;
     physics_detail::Group group = physics_detail::kStatic;
     /// The collider (Solid, Trigger).
@@ -103,6 +115,14 @@ struct PhysicsEntry {
     std::size_t liveIndex = 0;
     /// Pairs lost at the next step end without an exit (a part of the body was switched off).
     bool quietExits = false;
+    /// The world's list of entries the next step copies into Bullet, and whether this one is on
+    /// it.
+    std::vector<PhysicsEntry*>* moved = nullptr;
+    bool queued = false;
+    /// Position in the world's list of entries whose fields every step reads (those that move
+    /// with a body or controller, or are one), or kNotWatched.
+    std::size_t watchedIndex = kNotWatched;
+    static constexpr std::size_t kNotWatched = static_cast<std::size_t>(-1);
 
     bool IsTrigger() const { return role == physics_detail::Role::Trigger; }
     bool IsDynamic() const { return group == physics_detail::kDynamic; }

@@ -1,4 +1,5 @@
 // One physics step, in the order physics.h states: sync, simulate, write back, report.
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <string>
@@ -21,7 +22,7 @@ using physics_detail::Role;
 
 void Physics::Step(float seconds) {
     World& w = *world_;
-    w.SyncAll();
+    w.SyncChanged();
     w.world.stepSimulation(seconds, 0, seconds);
     w.WriteBack();
     w.reports.Collect(w.dispatcher);
@@ -50,62 +51,85 @@ void Physics::World::ApplyBodyFields(PhysicsEntry& entry) {
     if (regroup) Regroup(entry);
 }
 
-void Physics::World::SyncAll() {
-    const std::vector<PhysicsEntry*>& live = slots.Entries();
-    for (std::size_t i = 0; i < live.size(); ++i) {
-        PhysicsEntry& entry = *live[i];
-        bool reshape = false;
-        switch (entry.role) {
-            case Role::Solid:
-            case Role::Trigger: {
-                if (entry.collider->isTrigger != entry.IsTrigger()) {
-                    changedRoles.push_back(entry.collider);
-                    continue;
-                }
-                const ColliderShape shape = entry.collider->Shape();
-                if (shape != entry.shape && Acceptable(shape, entry.shape, *entry.collider)) {
-                    entry.shape = shape;
-                    reshape = true;
-                }
-                break;
+void Physics::World::Sync(PhysicsEntry& entry, bool moved) {
+    bool reshape = false;
+    switch (entry.role) {
+        case Role::Solid:
+        case Role::Trigger: {
+            if (entry.collider->isTrigger != entry.IsTrigger()) {
+                changedRoles.push_back(entry.collider);
+                return;
             }
-            case Role::Body: {
-                ApplyBodyFields(entry);
-                for (std::size_t p = 0; p < entry.parts.size(); ++p) {
-                    Collider& part = *entry.parts[p];
-                    if (part.isTrigger) {
-                        changedRoles.push_back(&part);
-                        continue;
-                    }
-                    const ColliderShape shape = part.Shape();
-                    if (shape != entry.partShapes[p] &&
-                        Acceptable(shape, entry.partShapes[p], part)) {
-                        entry.partShapes[p] = shape;
-                        reshape = true;
-                    }
-                }
-                break;
-            }
-            case Role::Character: {
-                const ColliderShape shape = physics_detail::ControllerShape(*entry.controller);
-                if (shape != entry.shape && Acceptable(shape, entry.shape, *entry.controller)) {
-                    entry.shape = shape;
-                    reshape = true;
-                }
-                break;
-            }
-        }
-        const Mat4& matrix = entry.owner->WorldMatrix();
-        if (matrix != entry.synced) {
-            const Vec3 scale = ScaleOf(*entry.owner);
-            if (scale != entry.scale) {
-                entry.scale = scale;
+            const ColliderShape shape = entry.collider->Shape();
+            if (shape != entry.shape && Acceptable(shape, entry.shape, *entry.collider)) {
+                entry.shape = shape;
                 reshape = true;
             }
+            break;
         }
-        if (reshape) Reshape(entry);
-        if (matrix != entry.synced) Push(entry, matrix);
+        case Role::Body: {
+            ApplyBodyFields(entry);
+            for (std::size_t p = 0; p < entry.parts.size(); ++p) {
+                Collider& part = *entry.parts[p];
+                if (part.isTrigger) {
+                    changedRoles.push_back(&part);
+                    continue;
+                }
+                const ColliderShape shape = part.Shape();
+                if (shape != entry.partShapes[p] && Acceptable(shape, entry.partShapes[p], part)) {
+                    entry.partShapes[p] = shape;
+                    reshape = true;
+                }
+            }
+            break;
+        }
+        case Role::Character: {
+            const ColliderShape shape = physics_detail::ControllerShape(*entry.controller);
+            if (shape != entry.shape && Acceptable(shape, entry.shape, *entry.controller)) {
+                entry.shape = shape;
+                reshape = true;
+            }
+            break;
+        }
     }
+    if (!moved) {
+        if (reshape) Reshape(entry);
+        return;
+    }
+    const Mat4& matrix = entry.owner->WorldMatrix();
+    const bool changed = matrix != entry.synced;
+    if (changed) {
+        const Vec3 scale = ScaleOf(*entry.owner);
+        if (scale != entry.scale) {
+            entry.scale = scale;
+            reshape = true;
+        }
+    }
+    if (reshape) Reshape(entry);
+    if (changed) {
+        Push(entry, matrix);
+        ++pushed;
+    }
+}
+
+void Physics::World::SyncChanged() {
+    pushed = 0;
+    // Entries that moved are read whole; the watched ones that did not, for their fields only.
+    syncing.swap(moved);
+    // The two lists take turns: both keep the room of the longest, so a step that moves as
+    // many entries as the longest before allocates nothing, whichever list it fills.
+    moved.reserve(syncing.capacity());
+    // In the order of the entries, as a walk over all of them would go: the order of the
+    // moves into Bullet shapes the order of its pairs, and so the simulation's outcome.
+    std::sort(syncing.begin(), syncing.end(), [](const PhysicsEntry* a, const PhysicsEntry* b) {
+        return a->liveIndex < b->liveIndex;
+    });
+    // Reading them moves no object, so none is queued again meanwhile.
+    for (PhysicsEntry* entry : syncing) Sync(*entry, true);
+    for (PhysicsEntry* entry : watched)
+        if (!entry->queued) Sync(*entry, false);
+    for (PhysicsEntry* entry : syncing) entry->queued = false;
+    syncing.clear();
     // A collider that became a trigger or stopped being one starts over, as if switched
     // off and on.
     for (Collider* collider : changedRoles) {

@@ -1,5 +1,7 @@
 #include "platform/physics/physics_world.h"
 
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
+
 #include "platform/core/game_object.h"
 #include "platform/physics/character_controller.h"
 #include "platform/physics/collider.h"
@@ -97,6 +99,54 @@ PhysicsEntry* EntrySlots::Live(std::uint32_t slot, std::uint32_t generation) con
     return held.entry && held.generation == generation ? held.entry.get() : nullptr;
 }
 
+Dispatcher::Dispatcher(btCollisionConfiguration* configuration, ContactReports& reports)
+    : btCollisionDispatcher(configuration), reports(reports) {
+    setNearCallback(&TriggerNearCallback);
+}
+
+namespace {
+
+/// Whether Bullet would test the two shapes by GJK and EPA.
+bool ByGjk(const btCollisionShape& a, const btCollisionShape& b) {
+    auto exact = [](const btCollisionShape& shape) {
+        return shape.getShapeType() == SPHERE_SHAPE_PROXYTYPE ||
+               shape.getShapeType() == BOX_SHAPE_PROXYTYPE;
+    };
+    return a.isConvex() && b.isConvex() && !(exact(a) && exact(b));
+}
+
+/// Whether two convex shapes overlap: their cores (the shapes without margins) are less than
+/// both margins apart, or meet.
+bool Overlap(const btCollisionObject& a, const btCollisionObject& b) {
+    const auto* shapeA = static_cast<const btConvexShape*>(a.getCollisionShape());
+    const auto* shapeB = static_cast<const btConvexShape*>(b.getCollisionShape());
+    const btTransform& at = a.getWorldTransform();
+    const btTransform& bt = b.getWorldTransform();
+    btGjkEpaSolver2::sResults result;
+    if (btGjkEpaSolver2::Distance(shapeA, at, shapeB, bt, bt.getOrigin() - at.getOrigin(), result))
+        return result.distance < shapeA->getMarginNonVirtual() + shapeB->getMarginNonVirtual();
+    return result.status == btGjkEpaSolver2::sResults::Penetrating;
+}
+
+}  // namespace
+
+void TriggerNearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                         const btDispatcherInfo& info) {
+    const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    const PhysicsEntry* first = EntryOf(a);
+    const PhysicsEntry* second = EntryOf(b);
+    if (!first || !second || !(first->IsTrigger() || second->IsTrigger()) ||
+        !ByGjk(*a->getCollisionShape(), *b->getCollisionShape())) {
+        btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+        return;
+    }
+    // Asked even when both sides sleep: Bullet would keep their old contact points then, and
+    // where nothing moved the answer is the same.
+    if (Overlap(*a, *b))
+        static_cast<Dispatcher&>(dispatcher).reports.TriggerOverlap(first->slot, second->slot);
+}
+
 bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const {
     if (!(a->m_collisionFilterGroup & b->m_collisionFilterMask) ||
         !(b->m_collisionFilterGroup & a->m_collisionFilterMask))
@@ -117,7 +167,10 @@ Physics::World::World(Physics& owner) : physics(owner) {
 }
 
 Physics::World::~World() {
-    for (PhysicsEntry* entry : slots.Entries()) world.removeRigidBody(entry->object.get());
+    for (PhysicsEntry* entry : slots.Entries()) {
+        entry->owner->Unwatch(*entry);
+        world.removeRigidBody(entry->object.get());
+    }
 }
 
 // Collision objects ----------------------------------------------------------------------------
@@ -216,11 +269,19 @@ void Physics::World::Build(PhysicsEntry& entry) {
     entry.synced = matrix;
     world.addRigidBody(entry.object.get(), entry.group, MaskOf(entry));
     WakeAround(entry);
+    entry.moved = &moved;
+    entry.owner->Watch(entry);
+    Watched(entry, Moving(entry));
+    // Fields written right after the component was switched on are read by the next step.
+    entry.Queue();
 }
 
 void Physics::World::Destroy(PhysicsEntry& entry) {
     btVector3 low, high;
     Bounds(entry, low, high);
+    entry.owner->Unwatch(entry);
+    if (entry.queued) std::erase(moved, &entry);
+    Watched(entry, false);
     world.removeRigidBody(entry.object.get());
     reports.Forget(entry.slot);
     slots.Release(entry);
@@ -240,6 +301,26 @@ void Physics::World::Regroup(PhysicsEntry& entry) {
     }
     world.addRigidBody(entry.object.get(), entry.group, MaskOf(entry));
     WakeAround(entry);
+    Watched(entry, Moving(entry));
+}
+
+bool Physics::World::Moving(const PhysicsEntry& entry) {
+    return entry.group != physics_detail::kStatic && entry.group != physics_detail::kStaticTrigger;
+}
+
+void Physics::World::Watched(PhysicsEntry& entry, bool watch) {
+    const bool watching = entry.watchedIndex != PhysicsEntry::kNotWatched;
+    if (watch == watching) return;
+    if (watch) {
+        entry.watchedIndex = watched.size();
+        watched.push_back(&entry);
+        return;
+    }
+    PhysicsEntry* last = watched.back();
+    watched[entry.watchedIndex] = last;
+    last->watchedIndex = entry.watchedIndex;
+    watched.pop_back();
+    entry.watchedIndex = PhysicsEntry::kNotWatched;
 }
 
 void Physics::World::Reshape(PhysicsEntry& entry) {

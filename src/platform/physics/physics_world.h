@@ -48,6 +48,20 @@ private:
     std::vector<PhysicsEntry*> live_;
 };
 
+/// The dispatcher of one world, which knows where trigger overlaps go.
+struct Dispatcher final : btCollisionDispatcher {
+    Dispatcher(btCollisionConfiguration* configuration, ContactReports& reports);
+    ContactReports& reports;
+};
+
+/// The narrow phase of one broadphase pair. A trigger needs only to know whether it overlaps
+/// the other shape, so where Bullet would build contact points by GJK and EPA (any pair of
+/// convex shapes but spheres and boxes, which have exact tests of their own) a GJK distance
+/// answers it for a fraction of the cost, the shapes' margins counted as Bullet counts them.
+/// Every other pair goes the usual way.
+void TriggerNearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                         const btDispatcherInfo& info);
+
 /// Broadphase filter: the group masks, and no pairs within one rig.
 struct PairFilter final : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
@@ -110,14 +124,24 @@ struct Physics::World {
 
     /// Applies changed rigid body fields.
     void ApplyBodyFields(PhysicsEntry& entry);
-    /// Step part 1: what code changed goes into Bullet.
-    void SyncAll();
+    /// Reads the entry's fields and, when `moved`, its object's placement, and puts what changed
+    /// into Bullet.
+    void Sync(PhysicsEntry& entry, bool moved);
+    /// Step part 1: what code changed goes into Bullet: the fields of the watched entries, and
+    /// the entries whose objects moved.
+    void SyncChanged();
+    /// Whether the entry is a body or controller or moves with one.
+    static bool Moving(const PhysicsEntry& entry);
+    /// Puts the entry on the list of watched entries or takes it off.
+    void Watched(PhysicsEntry& entry, bool watch);
     /// Step part 3: simulated bodies that moved write their placement back.
     void WriteBack();
 
     Physics& physics;
     btDefaultCollisionConfiguration configuration;
-    btCollisionDispatcher dispatcher{&configuration};
+    /// Before the dispatcher, which hands it trigger overlaps.
+    physics_detail::ContactReports reports;
+    physics_detail::Dispatcher dispatcher{&configuration, reports};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
@@ -126,9 +150,18 @@ struct Physics::World {
     /// Before the entries, which hold the shapes it hands out.
     physics_detail::ShapeCache shapes;
     physics_detail::EntrySlots slots;
-    physics_detail::ContactReports reports;
     /// Colliders found by the sync to have become triggers or stopped being ones.
     std::vector<Collider*> changedRoles;
+    /// Entries whose objects moved since the last step (see PhysicsEntry), and the ones the step
+    /// is working through.
+    std::vector<PhysicsEntry*> moved;
+    std::vector<PhysicsEntry*> syncing;
+    /// Entries whose fields every step reads: bodies, controllers and the colliders that move
+    /// with them. Standing colliders are read when they are switched on, when their object moves
+    /// and when asked to (Collider::FieldsChanged).
+    std::vector<PhysicsEntry*> watched;
+    /// Entries whose placement went into Bullet at the last step.
+    std::size_t pushed = 0;
     /// The last mass refused, so it is logged once.
     float rejectedMass = 0.0f;
 };

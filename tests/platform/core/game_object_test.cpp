@@ -55,6 +55,48 @@ TEST_F(GameObjectTest, ReparentingKeepsTheWorldPlacementOrTheLocalOne) {
     EXPECT_THROW(a.SetParent(&a.CreateChild("Inner")), std::invalid_argument);
 }
 
+/// Counts what it is told.
+struct CountingWatcher final : platform::TransformWatcher {
+    int told = 0;
+    void TransformChanged() override { ++told; }
+};
+
+// A watcher hears every change of the world placement that happened since it was last read,
+// its own or an ancestor's, including a reparenting; a change already told and not read yet is
+// not told again below, and nothing reaches a watcher that stopped.
+TEST_F(GameObjectTest, WatchersHearEachChangeOfTheWorldPlacement) {
+    Build([](Scene&) {});
+    GameObject& root = GetScene().CreateObject("Root");
+    GameObject& other = GetScene().CreateObject("Other");
+    GameObject& child = root.CreateChild("Child");
+    CountingWatcher own, below, second;
+    child.Watch(own);
+    child.Watch(second);
+    GameObject& leaf = child.CreateChild("Leaf");
+    leaf.Watch(below);
+    (void)leaf.WorldMatrix();
+
+    child.LocalPosition({1, 0, 0});
+    EXPECT_EQ(own.told, 1);
+    EXPECT_EQ(second.told, 1);
+    EXPECT_EQ(below.told, 1);
+    root.LocalRotation(platform::EulerDegrees({0, 90, 0}));
+    EXPECT_EQ(below.told, 1) << "the leaf was not read since it was told";
+
+    (void)leaf.WorldMatrix();
+    root.LocalScale(Vec3(2.0f));
+    EXPECT_EQ(below.told, 2);
+    (void)leaf.WorldMatrix();
+    child.SetParent(&other, false);
+    EXPECT_EQ(below.told, 3);
+
+    child.Unwatch(own);
+    child.Unwatch(own);
+    child.LocalPosition({2, 0, 0});
+    EXPECT_EQ(own.told, 3);
+    EXPECT_EQ(second.told, 4);
+}
+
 TEST_F(GameObjectTest, QueriesFollowSceneOrderAndSkipInactiveBranches) {
     Build([](Scene& scene) {
         GameObject& first = scene.CreateObject("First");

@@ -192,7 +192,9 @@ INSTANTIATE_TEST_SUITE_P(
                                   [](GameObject& tile) { tile.Position(Vec3(0, -5, 0)); }},
                       SupportCase{"MadeATrigger",
                                   [](GameObject& tile) {
-                                      tile.GetComponent<platform::Collider>()->isTrigger = true;
+                                      auto* collider = tile.GetComponent<platform::Collider>();
+                                      collider->isTrigger = true;
+                                      collider->FieldsChanged();
                                   }}),
     [](const auto& info) { return std::string(info.param.name); });
 

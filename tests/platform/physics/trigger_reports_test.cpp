@@ -327,6 +327,7 @@ TEST_F(PhysicsFixture, ChangedTriggerSizeTakesEffectAtTheNextStep) {
     EXPECT_TRUE(log.entries.empty());
 
     zone->GetComponent<SphereCollider>()->radius = 3.0f;
+    zone->GetComponent<SphereCollider>()->FieldsChanged();
     StepPhysics(1);
     EXPECT_EQ(log.entries, (std::vector<Entry>{{"enter", "Crate", 2}}));
 
