@@ -25,12 +25,7 @@ protected:
 };
 
 TEST_F(AutopilotRadiationTest, WalksBackBeforeTheBarIsFullAndRestsUntilItHasDrained) {
-    Vennor::PlayerData record;
-    record.firstLaunce = false;
-    record.tutorialCompleted = true;
-    StoreRecord(record);
-    LoadLevel();
-    StepSeconds(1.5);
+    LoadLevelPastTheTutorial();
     int deaths = 0;
     Keep(Vennor::Bootstrap::Instance()->GetSystem<RadiationSystem>().OnDie.Add([&] { ++deaths; }));
     // Far out on the first segment with most of the costume's limit taken.
@@ -52,12 +47,7 @@ TEST_F(AutopilotRadiationTest, WalksBackBeforeTheBarIsFullAndRestsUntilItHasDrai
 }
 
 TEST_F(AutopilotRadiationTest, ADeathAndTheRespawnAreReported) {
-    Vennor::PlayerData record;
-    record.firstLaunce = false;
-    record.tutorialCompleted = true;
-    StoreRecord(record);
-    LoadLevel();
-    StepSeconds(1.5);
+    LoadLevelPastTheTutorial();
     ASSERT_TRUE(WalkTo(Vec3(0.0f, 0.0f, 9.0f), 0.3f));
     app::Autopilot autopilot(engine, input, out);
     // Too late to walk back: the bar is all but full.

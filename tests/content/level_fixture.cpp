@@ -61,6 +61,15 @@ void LevelFixture::StoreRecord(const Vennor::PlayerData& record) {
     Vennor::SaveExtension::Save(store, record, Vennor::PlayerDataInstaller::saveKey);
 }
 
+void LevelFixture::LoadLevelPastTheTutorial() {
+    Vennor::PlayerData record;
+    record.firstLaunce = false;
+    record.tutorialCompleted = true;
+    StoreRecord(record);
+    LoadLevel();
+    StepSeconds(1.5);
+}
+
 PlayerComponent& LevelFixture::Rig() {
     Vennor::Bootstrap* bootstrap = Vennor::Bootstrap::Instance();
     if (!bootstrap || !bootstrap->GameData() || !bootstrap->GameData()->player) {

@@ -51,6 +51,9 @@ protected:
     void LoadLevel();
     /// Stores `record` as an earlier run would have left it, for the next LoadLevel.
     void StoreRecord(const Vennor::PlayerData& record);
+    /// Loads the level for a player who has launched before and finished the tutorial, and
+    /// runs past the start-up's delayed steps.
+    void LoadLevelPastTheTutorial();
 
     /// The rig that the player-loading system published; fails the test when there is none.
     PlayerComponent& Rig();

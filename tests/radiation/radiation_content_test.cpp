@@ -23,14 +23,7 @@ using platform::Vec3;
 
 class RadiationContentTest : public content_test::LevelFixture {
 protected:
-    void SetUp() override {
-        Vennor::PlayerData record;
-        record.firstLaunce = false;
-        record.tutorialCompleted = true;
-        StoreRecord(record);
-        LoadLevel();
-        StepSeconds(1.5);
-    }
+    void SetUp() override { LoadLevelPastTheTutorial(); }
 
     Vennor::GameData& Game() { return *Vennor::Bootstrap::Instance()->GameData(); }
     Vennor::PlayerData& Player() { return *Vennor::Bootstrap::Instance()->PlayerData(); }
