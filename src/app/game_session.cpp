@@ -151,11 +151,18 @@ void GameSession::Finish() {
                                                                          : std::vector<Milestone>(),
                                                               deaths_->Count()));
     engine_.Quit();
+    store_->Sync();
 }
 
 int GameSession::Run() {
     if (options_.statsEvery) nextStats_ = *options_.statsEvery;
     clock_ = platform::FrameClock({static_cast<float>(options_.dt), kMaxRealFrame});
+    if (window_)
+        hiddenSync_ = window_->AddEventListener([this](const SDL_Event& event) {
+            if (event.type == SDL_WINDOWEVENT && (event.window.event == SDL_WINDOWEVENT_HIDDEN ||
+                                                  event.window.event == SDL_WINDOWEVENT_MINIMIZED))
+                store_->Sync();
+        });
     platform::RunMainLoop(
         options_.headless ? platform::LoopPacing::Unpaced : platform::LoopPacing::Display,
         [this] { return Frame(); }, [this] { Finish(); });
