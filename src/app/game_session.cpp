@@ -138,6 +138,7 @@ void GameSession::PrintStats() {
 bool GameSession::Frame() {
     if (Finished(framesRun_)) return false;
     engine_.RunFrame(options_.headless ? static_cast<float>(options_.dt) : clock_.Next());
+    if (window_ && !window_->Visible()) platform::RestWhileHidden();
     ++framesRun_;
     PrintStats();
     return !Finished(framesRun_);

@@ -87,6 +87,21 @@ TEST_F(WindowedSession, AHiddenWindowStopsGameTimeUntilItIsShownAgain) {
     }
 }
 
+TEST_F(WindowedSession, AHiddenWindowsFramesRestInsteadOfSpinning) {
+    Open();
+    if (!session) return;
+    GameSecondsOf(1);
+    SDL_HideWindow(Engine().Service<platform::Window>().Handle());
+    GameSecondsOf(1);  // the frame that hears of it
+    // Nothing is drawn, so no buffer swap waits for the display: the frames rest instead.
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(GameSecondsOf(5), 0.0);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(5 * 15));
+    SDL_ShowWindow(Engine().Service<platform::Window>().Handle());
+    GameSecondsOf(1);
+    EXPECT_GT(GameSecondsOf(1), 0.0);
+}
+
 TEST_F(WindowedSession, TheTimeNoFrameRanIsNotPlayedAsOneFrame) {
     // In the browser a hidden tab runs no frames at all: the window's hiding and showing are
     // both heard by the first frame after the gap.
