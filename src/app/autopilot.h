@@ -10,6 +10,7 @@
 
 #include "app/autopilot_arrow.h"
 #include "app/autopilot_gates.h"
+#include "app/autopilot_milestones.h"
 #include "app/autopilot_radiation.h"
 #include "app/autopilot_shop.h"
 #include "platform/core/math.h"
@@ -25,12 +26,6 @@ class SqueezerComponent;
 class UnlockGexComponent;
 
 namespace app {
-
-/// One milestone of a run: when, in game seconds, and what.
-struct Milestone {
-    double t = 0.0;
-    std::string what;
-};
 
 /// Plays a run by steering the floating joystick with synthetic pointer presses. It looks at the
 /// scene only as a player looks at the screen: where the character, the deposits, the loose
@@ -50,8 +45,8 @@ public:
     /// The scene is being replaced: forget what was seen.
     void SceneUnloading() override;
 
-    /// The milestones printed so far, in order.
-    const std::vector<Milestone>& Milestones() const { return milestones_; }
+    /// The milestones printed so far, as the run report lists them.
+    const AutopilotMilestones& Milestones() const { return milestones_; }
 
 private:
     /// What the autopilot is doing.
@@ -104,7 +99,8 @@ private:
     /// Looks at the whole scene, reports and picks the goal; once per decision interval.
     void Reconsider(View& view, double now);
     /// Picks the goal: back to a safe area when the radiation says so, else coins first, then
-    /// cubes, the squeezer, loose resources, the refinery, a scanned deposit, a deposit to scan.
+    /// cubes, the squeezer, loose resources while the backpack has room, the refinery, a scanned
+    /// deposit, a deposit to scan.
     void Decide(const View& view, double now);
     /// Whether the current goal must be finished first: a strike under way, or the walk out of a
     /// drop zone.
@@ -137,6 +133,10 @@ private:
     bool Banned(const platform::Object* target) const;
     /// Drops the current goal, leaving its target alone for a while.
     void GiveUp(const std::string& why);
+    /// The radiation sends the character back from its errand: an errand it was sent back from
+    /// kMaxTurnBacks times in a row without reaching it is left alone for a while, so that a
+    /// target too far for the costume does not hold the character walking out and back.
+    void TurnBack(double now);
 
     // Walking ------------------------------------------------------------------------------------
 
@@ -177,6 +177,8 @@ private:
     platform::Ref<platform::GameObject> target_;
     platform::Vec3 leaveTo_{0.0f};
     double goalSince_ = 0.0;
+    /// How long the current goal may take: longer the farther its target was when chosen.
+    double goalAllowance_ = 0.0;
     /// Whether the character has reached the current goal's spot.
     bool arrived_ = false;
     /// Side steps taken around obstacles on the way to the current goal, and the one under way.
@@ -187,6 +189,9 @@ private:
     platform::Vec3 progressFrom_{0.0f};
     double progressSince_ = 0.0;
     std::unordered_map<const platform::Object*, double> banned_;
+    /// The errand the radiation last sent the character back from, and how many times in a row.
+    platform::Ref<platform::GameObject> turnedBackFrom_;
+    int turnedBack_ = 0;
     bool pressing_ = false;
     platform::Vec2 pressAt_{0.0f};
 
@@ -219,7 +224,7 @@ private:
     bool lastTutorialCompleted_ = false;
     std::array<int, 3> lastLevels_{};
     int lastWorld_ = 0;
-    std::vector<Milestone> milestones_;
+    AutopilotMilestones milestones_;
 };
 
 }  // namespace app

@@ -164,10 +164,11 @@ int GameSession::Run() {
         RunWindowed();
     if (!options_.screenshot.empty()) render_->SaveScreenshot(options_.screenshot);
     if (!options_.report.empty())
-        RunReport::Write(options_.report, RunReport::Describe(engine_,
-                                                              autopilot_ ? autopilot_->Milestones()
-                                                                         : std::vector<Milestone>(),
-                                                              deaths_->Count()));
+        RunReport::Write(
+            options_.report,
+            RunReport::Describe(
+                engine_, autopilot_ ? autopilot_->Milestones().Listed() : std::vector<Milestone>(),
+                deaths_->Count()));
     engine_.Quit();
     return 0;
 }
