@@ -349,6 +349,8 @@ void Autopilot::Choose(Goal goal, GameObject* target, const View& view, double n
     goal_ = goal;
     target_ = target;
     arrived_ = false;
+    route_.Clear();
+    routed_ = false;
     detours_ = 0;
     detourUntil_ = 0.0;
     progressFrom_ = view.at;
@@ -416,8 +418,11 @@ void Autopilot::Pursue(const View& view, double now) {
     if (now - goalSince_ > goalAllowance_) return GiveUp("it is taking too long");
     const Vec3 spot = goal_ == Goal::Leave ? leaveTo_ : target->Position();
     if (Reached(view, spot, now)) return Arrive(view, target, now);
-    if (!MakeHeadway(view, spot, now)) return;
-    Steer(view.at, now < detourUntil_ ? detourTo_ : spot);
+    // On a route round a blockage: from tile to tile, then straight on.
+    const Vec3* tile = routed_ ? route_.Next(view.at) : nullptr;
+    const Vec3 way = tile ? *tile : spot;
+    if (!MakeHeadway(view, way, now)) return;
+    Steer(view.at, now < detourUntil_ ? detourTo_ : way);
 }
 
 float Autopilot::StopDistance() const {
@@ -477,10 +482,25 @@ bool Autopilot::MakeHeadway(const View& view, const Vec3& spot, double now) {
     // Something stands in the way (a machine, a deposit): step aside before calling the goal
     // unreachable.
     if (detours_ >= kMaxDetours) {
+        if (!routed_ && GoRound(view, spot, now)) return true;
         GiveUp("the way there is blocked");
         return false;
     }
     StepAside(view, spot, now);
+    return true;
+}
+
+bool Autopilot::GoRound(const View& view, const Vec3& spot, double now) {
+    if (goal_ == Goal::Leave || !route_.Plan(engine_.GetScene(), view.at, spot)) return false;
+    routed_ = true;
+    const float length = route_.Length(view.at);
+    goalAllowance_ += length / AutopilotRadiation::kWalkSpeed * AutopilotRadiation::kWalkAllowance;
+    detours_ = 0;
+    detourUntil_ = 0.0;
+    progressFrom_ = view.at;
+    progressSince_ = now;
+    out_ << "autopilot: going round over the tiles (" << std::fixed << std::setprecision(1)
+         << length << " long)" << std::defaultfloat << std::endl;
     return true;
 }
 

@@ -12,6 +12,7 @@
 #include "app/autopilot_gates.h"
 #include "app/autopilot_milestones.h"
 #include "app/autopilot_radiation.h"
+#include "app/autopilot_route.h"
 #include "app/autopilot_shop.h"
 #include "platform/core/math.h"
 #include "platform/core/object.h"
@@ -154,6 +155,10 @@ private:
     /// Watches the way to `spot`: a character that makes no headway steps aside, and gives the
     /// goal up after kMaxDetours side steps. False when the goal was given up.
     bool MakeHeadway(const View& view, const platform::Vec3& spot, double now);
+    /// The way to `spot` stays blocked after the side steps (a segment still down between the
+    /// two, its walls in the way): plans a route over the standing tiles and walks it, once per
+    /// goal. False when there is no such route.
+    bool GoRound(const View& view, const platform::Vec3& spot, double now);
     /// Starts a side step around what stands between the character and `spot`, left then right.
     void StepAside(const View& view, const platform::Vec3& spot, double now);
     /// Drags the joystick from `from` towards `to`.
@@ -181,6 +186,9 @@ private:
     double goalAllowance_ = 0.0;
     /// Whether the character has reached the current goal's spot.
     bool arrived_ = false;
+    /// The route round a blockage on the way to the current goal, and whether one is walked.
+    AutopilotRoute route_;
+    bool routed_ = false;
     /// Side steps taken around obstacles on the way to the current goal, and the one under way.
     int detours_ = 0;
     platform::Vec3 detourTo_{0.0f};
