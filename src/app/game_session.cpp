@@ -147,10 +147,11 @@ bool GameSession::Frame() {
 void GameSession::Finish() {
     if (!options_.screenshot.empty()) render_->SaveScreenshot(options_.screenshot);
     if (!options_.report.empty())
-        RunReport::Write(options_.report, RunReport::Describe(engine_,
-                                                              autopilot_ ? autopilot_->Milestones()
-                                                                         : std::vector<Milestone>(),
-                                                              deaths_->Count()));
+        RunReport::Write(
+            options_.report,
+            RunReport::Describe(
+                engine_, autopilot_ ? autopilot_->Milestones().Listed() : std::vector<Milestone>(),
+                deaths_->Count()));
     engine_.Quit();
     store_->Sync();
 }
