@@ -1,5 +1,6 @@
 #include "app/cli.h"
 
+#include <spdlog/cfg/env.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
@@ -17,6 +18,8 @@ int RunCommandLine(int argc, char** argv) {
     // what a command prints (the autopilot's milestones, a record as JSON).
     spdlog::set_default_logger(std::make_shared<spdlog::logger>(
         "", std::make_shared<spdlog::sinks::stderr_color_sink_mt>()));
+    // SPDLOG_LEVEL=debug (or warn, off...) sets how much of it is shown.
+    spdlog::cfg::load_env_levels();
     CLI::App cli{"Rad Prospector: scan, mine and refine your way out of the radioactive zone."};
     cli.require_subcommand(0, 1);
     cli.set_version_flag("--version", std::string("prospector ") + PROSPECTOR_VERSION);

@@ -73,22 +73,13 @@ GameSession::GameSession(const PlayOptions& options, std::ostream& out)
 
     // The font atlas is the dearest part of a windowed start; the data folder keeps it.
     platform::FontAtlas::SharedCacheDirectory(dataDir_);
-    if (!options_.headless) {
-        platform::WindowOptions windowOptions;
-        windowOptions.width = options_.width;
-        windowOptions.height = options_.height;
-        window_ = std::make_unique<platform::Window>(engine_, windowOptions);
-    }
+    if (!options_.headless)
+        // Loading the video driver is most of opening a window; it runs while the scene is
+        // built, which needs no window.
+        video_ =
+            std::make_unique<platform::WindowDriver>(platform::WindowDriver::kLoadsInBackground);
     physics_ = std::make_unique<platform::PhysicsModule>(engine_);
     input_ = std::make_unique<platform::Input>(engine_);
-    if (window_) {
-        windowInput_ =
-            window_->AddEventListener([this](const SDL_Event& event) { FeedInput(event); });
-        render_ = std::make_unique<platform::RenderModule>(engine_, *window_);
-        ui_ = std::make_unique<platform::UiRenderer>(engine_);
-        uiOverlay_ =
-            render_->AddOverlay([this](int width, int height) { ui_->Draw(width, height); });
-    }
 
     if (!options_.inputRecord.empty())
         recorder_ = std::make_unique<InputRecorder>(options_.inputRecord);
@@ -98,14 +89,34 @@ GameSession::GameSession(const PlayOptions& options, std::ostream& out)
     if (options_.autopilot) autopilot_ = std::make_unique<Autopilot>(engine_, *input_, out_);
     deaths_ = std::make_unique<DeathCount>(engine_);
 
-    if (options_.scene.empty()) {
-        engine_.SetScenes(loader_.ReadSceneList());
-    } else {
-        engine_.SetScenes({loader_.Source(options_.scene)});
-    }
+    std::vector<platform::SceneSource> scenes;
+    if (options_.scene.empty())
+        scenes = loader_.ReadSceneList();
+    else
+        scenes.push_back(loader_.Source(options_.scene));
+    if (video_ && !scenes.empty())
+        // The window opens once the first scene's objects are built and before any of them
+        // starts, so their start-up finds it as it always did, and a window that cannot open
+        // leaves a scene that never started (nothing saved, nothing reported).
+        scenes.front() = [this, build = scenes.front()](platform::Scene& scene) {
+            build(scene);
+            if (video_) OpenWindow();
+        };
+    engine_.SetScenes(std::move(scenes));
     engine_.LoadScene(0);
     // The record is loaded; from now on a save must not hold a frame up.
     store_->LockWait(kPlayingLockWait);
+}
+
+void GameSession::OpenWindow() {
+    platform::WindowOptions windowOptions;
+    windowOptions.width = options_.width;
+    windowOptions.height = options_.height;
+    window_ = std::make_unique<platform::Window>(engine_, std::move(video_), windowOptions);
+    windowInput_ = window_->AddEventListener([this](const SDL_Event& event) { FeedInput(event); });
+    render_ = std::make_unique<platform::RenderModule>(engine_, *window_);
+    ui_ = std::make_unique<platform::UiRenderer>(engine_);
+    uiOverlay_ = render_->AddOverlay([this](int width, int height) { ui_->Draw(width, height); });
 }
 
 GameSession::~GameSession() {

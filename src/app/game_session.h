@@ -21,6 +21,7 @@
 
 namespace platform {
 class Window;
+class WindowDriver;
 class RenderModule;
 class UiRenderer;
 }  // namespace platform
@@ -34,8 +35,9 @@ class DeathCount;
 class GameSession {
 public:
     /// Opens the data folder (taking its lock: one game per folder), the save store (making
-    /// sure it can be written), the window (unless headless) and loads scene 0. Throws with a
-    /// one-line reason when any of it fails, before the game starts.
+    /// sure it can be written) and loads scene 0, opening the window (unless headless) between
+    /// building the scene's objects and starting them. Throws with a one-line reason when any of
+    /// it fails, before the game starts.
     /// Milestones of the autopilot go to `out`.
     GameSession(const PlayOptions& options, std::ostream& out);
     ~GameSession();
@@ -57,6 +59,8 @@ public:
 private:
     static std::filesystem::path PrepareDataDir(const PlayOptions& options);
     static DataDirLock LockDataDir(const std::filesystem::path& folder);
+    /// Opens the window on the loaded video driver, with the renderer and the UI pass.
+    void OpenWindow();
     bool Finished(long long framesRun) const;
     /// Prints the session's figures when the game time has reached the next --stats-every mark.
     void PrintStats();
@@ -77,6 +81,8 @@ private:
     platform::AssetLibrary assets_;
     platform::SceneLoader loader_;
     platform::Engine engine_;
+    /// The video driver while it loads, until the window takes it.
+    std::unique_ptr<platform::WindowDriver> video_;
     std::unique_ptr<platform::Window> window_;
     std::unique_ptr<platform::PhysicsModule> physics_;
     std::unique_ptr<platform::Input> input_;

@@ -55,6 +55,10 @@ void Engine::AddModule(EngineModule& module) {
     modules_.push_back(&module);
 }
 
+void Engine::AddModuleFirst(EngineModule& module) {
+    modules_.insert(modules_.begin(), &module);
+}
+
 void Engine::RemoveModule(EngineModule& module) {
     std::erase(modules_, &module);
 }

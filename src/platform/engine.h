@@ -99,8 +99,11 @@ public:
 
     // Modules ------------------------------------------------------------------------------------
 
-    /// Adds a module; not owned, must outlive the engine's frames.
+    /// Adds a module after the others; not owned, must outlive the engine's frames.
     void AddModule(EngineModule& module);
+    /// Adds a module before the others, whenever it is made: the window, whose events every
+    /// other module's frame step reads.
+    void AddModuleFirst(EngineModule& module);
     void RemoveModule(EngineModule& module);
 
     // Scenes -------------------------------------------------------------------------------------

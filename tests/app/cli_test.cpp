@@ -381,6 +381,45 @@ TEST_F(CliTest, ABrokenAnalyticsFileIsLoggedOnceAndTheFirstLaunchCompletes) {
     }
 }
 
+// The window opens between building the first scene and starting it (its video driver loads
+// while the scene is built): a window that cannot open stops play with its own line and leaves a
+// scene that never started, nothing saved and nothing reported; a faulty scene gets its line as
+// it does headless.
+TEST_F(CliTest, PlayInAWindowReportsTheWindowOrTheSceneThatFails) {
+    temp.Write("content/scenes/broken.json", R"({"objects": [{"name": "A", "position": [1, 2]}]})");
+    const std::string content = (temp / "content").string();
+    struct Case {
+        const char* what;
+        std::string arguments;
+        std::string environment;
+        int status;
+        std::string line;
+        bool started;
+    };
+    const Case cases[] = {
+        {"no OpenGL to load", "--frames 1", "SDL_VIDEO_EGL_DRIVER=/nonexistent/libEGL.so.1", 1,
+         "prospector play: cannot load OpenGL on the offscreen video driver", false},
+        {"a faulty scene", "--frames 1 --content '" + content + "' --scene scenes/broken.json", "",
+         1, "prospector play: scenes/broken.json", false},
+        {"both well", "--frames 1", "", 0, "", true},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(temp / "data");
+        const Result play = RunBinary("play " + c.arguments + " --data-dir '" + dataDir + "'", temp,
+                                      "SDL_VIDEODRIVER=offscreen " + c.environment);
+        EXPECT_EQ(play.status, c.status) << c.what << ": " << play.err;
+        if (!c.line.empty()) {
+            EXPECT_THAT(FirstLine(play.err), HasSubstr(c.line)) << c.what;
+        }
+        EXPECT_EQ(temp.Read("data/analytics.jsonl").find("tutorial_started") != std::string::npos,
+                  c.started)
+            << c.what;
+        const Result shown = Save("show");
+        EXPECT_EQ((shown.out + shown.err).find("No stored record") == std::string::npos, c.started)
+            << c.what;
+    }
+}
+
 // A long run can be watched: every --stats-every seconds of game time, one line with the
 // scene's size and the process's memory, the first after one period.
 TEST_F(CliTest, StatsArePrintedEveryPeriodOfGameTime) {

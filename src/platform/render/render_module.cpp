@@ -1,5 +1,7 @@
 #include "platform/render/render_module.h"
 
+#include <spdlog/spdlog.h>
+
 #include "platform/render/window.h"
 
 namespace platform {
@@ -21,6 +23,9 @@ void RenderModule::BeginFrame() {
     if (drawnWidth_ == 0) return;
     window_.SwapBuffers();
     drawnWidth_ = drawnHeight_ = 0;
+    // What launch timings wait for (SPDLOG_LEVEL=debug shows it).
+    if (!shownOne_) spdlog::debug("first frame shown");
+    shownOne_ = true;
 }
 
 void RenderModule::EndFrame() {

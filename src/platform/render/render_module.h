@@ -65,6 +65,8 @@ private:
     int drawnHeight_ = 0;
     /// Signalled when the last frame drawn is done; null before the first.
     GLsync lastFrameDone_ = nullptr;
+    /// Whether a frame has gone to the screen.
+    bool shownOne_ = false;
 };
 
 }  // namespace platform

@@ -258,7 +258,6 @@ void Renderer::CreateShadowMap(ShadowMap& map, int size) {
 void Renderer::CreateShadowMaps(int size) {
     if (size == shadowSize_) return;
     CreateShadowMap(standingMap_, size);
-    CreateShadowMap(frameMap_, size);
     shadowSize_ = size;
     standingValid_ = false;
     frameCopied_ = false;
@@ -378,6 +377,13 @@ GLuint Renderer::DrawShadowMaps(GLuint target) {
     for (const CasterCache& cache : casters_) anyMoving = anyMoving || !cache.moving.empty();
     GLuint texture = standingMap_.texture;
     if (anyMoving) {
+        // Made when first needed: the first frame, where nothing has moved yet, goes to the
+        // screen sooner without it.
+        if (frameSize_ != shadowSize_) {
+            CreateShadowMap(frameMap_, shadowSize_);
+            frameSize_ = shadowSize_;
+            frameCopied_ = false;
+        }
         // The frame's map: the standing casters' depths, with the moving ones drawn over them.
         // Only where the moving casters were drawn last time and are drawn now does it differ
         // from the standing map, so only that is copied again: a whole map's copy costs as much

@@ -126,7 +126,8 @@ private:
     };
 
     void CreateShadowMap(ShadowMap& map, int size);
-    /// Makes both shadow maps `size` texels square (a new size empties the standing map).
+    /// Makes the standing map `size` texels square (a new size empties it); the frame map
+    /// follows when it is next needed.
     void CreateShadowMaps(int size);
     /// Draws the view of a scene that has a camera into `target`.
     void DrawView(GLuint target, int width, int height);
@@ -161,6 +162,8 @@ private:
     /// The standing map with the moving casters drawn over it, made each frame that has any.
     ShadowMap frameMap_;
     int shadowSize_ = 0;
+    /// Size of the frame map; 0 until a caster first moves.
+    int frameSize_ = 0;
     bool standingValid_ = false;
     /// Whether the frame map holds the standing map's depths outside `frameDrawn_`.
     bool frameCopied_ = false;

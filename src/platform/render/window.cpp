@@ -27,7 +27,7 @@ constexpr const char* kHeadlessHint = "; run with --headless to play without a w
 
 }  // namespace
 
-Window::Window(Engine& engine, const WindowOptions& options) : engine_(engine) {
+WindowDriver::WindowDriver(bool inBackground) {
     const char* setting = SDL_GetHint(SDL_HINT_VIDEODRIVER);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         if (Requested(setting, "offscreen"))
@@ -38,14 +38,15 @@ Window::Window(Engine& engine, const WindowOptions& options) : engine_(engine) {
     }
     // When no display answers, SDL quietly falls back to drivers that show nothing; a player
     // would see no window at all, so only accept those when they were asked for.
-    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
-    if ((driver == "offscreen" || driver == "dummy") && !Requested(setting, driver)) {
+    name_ = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if ((name_ == "offscreen" || name_ == "dummy") && !Requested(setting, name_)) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        throw WindowError("no display to open the game window on (SDL found only its " + driver +
+        throw WindowError("no display to open the game window on (SDL found only its " + name_ +
                           " video driver)" + kHeadlessHint +
                           ", or set SDL_VIDEODRIVER=offscreen to draw without showing one");
     }
 
+    // Before the driver loads: on X11 the kind of context asked for picks GLX or EGL.
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -53,23 +54,52 @@ Window::Window(Engine& engine, const WindowOptions& options) : engine_(engine) {
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
 
+    if (inBackground && kLoadsInBackground)
+        loader_ = std::thread([this] { Load(); });
+    else
+        Load();
+}
+
+WindowDriver::~WindowDriver() {
+    if (loader_.joinable()) loader_.join();
+    if (loaded_) SDL_GL_UnloadLibrary();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void WindowDriver::Load() {
+    if (SDL_GL_LoadLibrary(nullptr) == 0)
+        loaded_ = true;
+    else
+        error_ = SDL_GetError();
+}
+
+void WindowDriver::Wait() {
+    if (loader_.joinable()) loader_.join();
+    if (!loaded_)
+        throw WindowError("cannot load OpenGL on the " + name_ + " video driver: " + error_ +
+                          kHeadlessHint);
+}
+
+Window::Window(Engine& engine, const WindowOptions& options)
+    : Window(engine, std::make_unique<WindowDriver>(), options) {}
+
+Window::Window(Engine& engine, std::unique_ptr<WindowDriver> video, const WindowOptions& options)
+    : engine_(engine), video_(std::move(video)) {
+    video_->Wait();
+    const std::string& driver = video_->Name();
     // A high-density display gets a framebuffer of its own pixels, not one scaled up.
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
     window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
-    if (!window_) {
-        const std::string error = SDL_GetError();
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (!window_)
         throw WindowError("cannot open a " + std::to_string(options.width) + "x" +
                           std::to_string(options.height) + " window on the " + driver +
-                          " video driver: " + error + kHeadlessHint);
-    }
+                          " video driver: " + SDL_GetError() + kHeadlessHint);
     context_ = SDL_GL_CreateContext(window_);
     if (!context_) {
         const std::string error = SDL_GetError();
         SDL_DestroyWindow(window_);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         throw WindowError("cannot create an OpenGL 3.3 core context on the " + driver +
                           " video driver: " + error + kHeadlessHint);
     }
@@ -80,7 +110,7 @@ Window::Window(Engine& engine, const WindowOptions& options) : engine_(engine) {
     SDL_GetWindowSize(window_, &width, &height);
     engine_.Screen() = ScreenSize{width, height};
     UpdateDrawableSize(engine_.Screen());
-    engine_.AddModule(*this);
+    engine_.AddModuleFirst(*this);
     engine_.Provide<Window>(this);
 }
 
@@ -91,7 +121,6 @@ Window::~Window() {
     if (pausedTime_) engine_.GetTime().paused = false;
     SDL_GL_DeleteContext(context_);
     SDL_DestroyWindow(window_);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 void Window::BeginFrame() {

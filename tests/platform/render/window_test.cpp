@@ -1,5 +1,7 @@
 // The window: its events reach the engine (screen size, quitting, pausing when hidden) and the
-// listeners, and without a display it fails with a line that points at --headless.
+// listeners before any other module's frame step, and without a display it fails with a line
+// that points at --headless. Its video driver, loaded at once or in the background, is let go
+// of however the window fares.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -131,6 +133,36 @@ TEST_F(WindowEvents, ListenersHearEveryEventAfterTheWindowHandledIt) {
     EXPECT_EQ(seen.size(), 2u);
 }
 
+/// Notes, at the start of each frame, whether the window had already handed on an event.
+class EventWitness : public platform::EngineModule {
+public:
+    const bool* heard = nullptr;
+    bool heardBefore = false;
+    void BeginFrame() override { heardBefore = *heard; }
+};
+
+class WindowModules : public SceneFixture {};
+
+TEST_F(WindowModules, TheWindowPumpsItsEventsBeforeModulesMadeBeforeIt) {
+    DriverLeakAllowance allowance;
+    bool heard = false;
+    EventWitness witness;
+    witness.heard = &heard;
+    engine.AddModule(witness);
+    {
+        Window window(engine, WindowOptions{"order test", 160, 90, true, false});
+        auto listening = window.AddEventListener([&](const SDL_Event& event) {
+            if (event.type == SDL_USEREVENT) heard = true;
+        });
+        SDL_Event event{};
+        event.type = SDL_USEREVENT;
+        SDL_PushEvent(&event);
+        Step();
+        EXPECT_TRUE(witness.heardBefore);
+    }
+    engine.RemoveModule(witness);
+}
+
 TEST_F(WindowEvents, IsTheEnginesWindowServiceWhileItLives) {
     EXPECT_EQ(&engine.Service<Window>(), &window);
     EXPECT_EQ(window.VideoDriver(), "offscreen");
@@ -178,6 +210,55 @@ TEST(WindowWithoutDisplay, FailsWithOneLinePointingAtHeadless) {
             EXPECT_EQ(message.find('\n'), std::string::npos) << message;
         }
         EXPECT_FALSE(engine.HasService<Window>());
+    }
+}
+
+TEST(WindowDriver, IsLetGoOfOnceItAndTheWindowThatTookItAreGone) {
+    struct Case {
+        const char* what;
+        bool inBackground;
+        bool openWindow;
+    };
+    for (const Case& c : {Case{"loaded at once, taken by a window", false, true},
+                          Case{"loaded in the background, taken by a window", true, true},
+                          Case{"given up while it loads in the background", true, false}}) {
+        SCOPED_TRACE(c.what);
+        DriverLeakAllowance allowance;
+        platform::Engine engine;
+        {
+            auto driver = std::make_unique<platform::WindowDriver>(c.inBackground);
+            EXPECT_EQ(driver->Name(), "offscreen");
+            if (c.openWindow) {
+                Window window(engine, std::move(driver), WindowOptions{"driver test", 160, 90});
+                EXPECT_EQ(engine.Screen().width, 160);
+                EXPECT_EQ(&engine.Service<Window>(), &window);
+                EXPECT_NE(SDL_GL_GetCurrentContext(), nullptr);
+            }
+        }
+        EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+        EXPECT_FALSE(engine.HasService<Window>());
+    }
+}
+
+TEST(WindowDriver, ADriverThatDoesNotLoadFailsTheWindowWithOneLine) {
+    ScopedEnvironment noEgl("SDL_VIDEO_EGL_DRIVER", "/nonexistent/libEGL.so.1");
+    for (const bool inBackground : {false, true}) {
+        SCOPED_TRACE(inBackground ? "in the background" : "at once");
+        DriverLeakAllowance allowance;
+        platform::Engine engine;
+        try {
+            Window window(engine, std::make_unique<platform::WindowDriver>(inBackground));
+            ADD_FAILURE() << "a window opened without OpenGL";
+        } catch (const platform::WindowError& error) {
+            const std::string message = error.what();
+            EXPECT_NE(message.find("cannot load OpenGL on the offscreen video driver"),
+                      std::string::npos)
+                << message;
+            EXPECT_NE(message.find("--headless"), std::string::npos) << message;
+            EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+        }
+        EXPECT_FALSE(engine.HasService<Window>());
+        EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
     }
 }
 
