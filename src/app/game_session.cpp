@@ -10,7 +10,7 @@
 #include "app/run_report.h"
 #include "app/session_stats.h"
 #include "platform/core/printable_text.h"
-#include "platform/headless_driver.h"
+#include "platform/main_loop.h"
 #include "platform/render/render_module.h"
 #include "platform/render/ui_renderer.h"
 #include "platform/render/window.h"
@@ -135,33 +135,15 @@ void GameSession::PrintStats() {
     while (nextStats_ <= now + 1e-9) nextStats_ += *options_.statsEvery;
 }
 
-void GameSession::RunHeadless() {
-    platform::HeadlessDriver driver(engine_, static_cast<float>(options_.dt));
-    for (long long frame = 0; !Finished(frame); ++frame) {
-        driver.RunFrames(1);
-        PrintStats();
-    }
+bool GameSession::Frame() {
+    if (Finished(framesRun_)) return false;
+    engine_.RunFrame(options_.headless ? static_cast<float>(options_.dt) : clock_.Next());
+    ++framesRun_;
+    PrintStats();
+    return !Finished(framesRun_);
 }
 
-void GameSession::RunWindowed() {
-    using Clock = std::chrono::steady_clock;
-    Clock::time_point last = Clock::now();
-    for (long long frame = 0; !Finished(frame); ++frame) {
-        const Clock::time_point now = Clock::now();
-        float seconds = std::chrono::duration<float>(now - last).count();
-        last = now;
-        if (frame == 0 || seconds <= 0.0f) seconds = static_cast<float>(options_.dt);
-        engine_.RunFrame(std::min(seconds, kMaxRealFrame));
-        PrintStats();
-    }
-}
-
-int GameSession::Run() {
-    if (options_.statsEvery) nextStats_ = *options_.statsEvery;
-    if (options_.headless)
-        RunHeadless();
-    else
-        RunWindowed();
+void GameSession::Finish() {
     if (!options_.screenshot.empty()) render_->SaveScreenshot(options_.screenshot);
     if (!options_.report.empty())
         RunReport::Write(options_.report, RunReport::Describe(engine_,
@@ -169,6 +151,14 @@ int GameSession::Run() {
                                                                          : std::vector<Milestone>(),
                                                               deaths_->Count()));
     engine_.Quit();
+}
+
+int GameSession::Run() {
+    if (options_.statsEvery) nextStats_ = *options_.statsEvery;
+    clock_ = platform::FrameClock({static_cast<float>(options_.dt), kMaxRealFrame});
+    platform::RunMainLoop(
+        options_.headless ? platform::LoopPacing::Unpaced : platform::LoopPacing::Display,
+        [this] { return Frame(); }, [this] { Finish(); });
     return 0;
 }
 

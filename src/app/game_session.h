@@ -17,6 +17,7 @@
 #include "platform/scene/assets.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/storage/sqlite_key_value_store.h"
+#include "platform/time/frame_clock.h"
 
 namespace platform {
 class Window;
@@ -41,9 +42,15 @@ public:
     GameSession(const GameSession&) = delete;
     GameSession& operator=(const GameSession&) = delete;
 
-    /// Runs frames until the options' frame or time limit, or until the player quits; writes the
-    /// screenshot when asked. Returns the exit status.
+    /// Runs frames until the options' frame or time limit, or until the player quits, then
+    /// writes the screenshot and the report when asked. Returns the exit status. In the browser
+    /// it returns before the first frame and the page's animation frames run the session, which
+    /// must stay alive until they are done.
     int Run();
+    /// Runs one frame of the run: of --dt game seconds headless, of the real time since the last
+    /// frame in a window. Returns whether another frame follows; false, without running a frame,
+    /// once a stop condition holds.
+    bool Frame();
 
     platform::Engine& GetEngine() { return engine_; }
 
@@ -53,8 +60,8 @@ private:
     bool Finished(long long framesRun) const;
     /// Prints the session's figures when the game time has reached the next --stats-every mark.
     void PrintStats();
-    void RunHeadless();
-    void RunWindowed();
+    /// What is left once the last frame has run: the screenshot, the report, quitting.
+    void Finish();
     /// Hands an input event (of the window or the script) to the input, recording it if asked.
     void FeedInput(const SDL_Event& event);
 
@@ -83,6 +90,10 @@ private:
     std::unique_ptr<InputScriptPlayer> scriptPlayer_;
     /// Game time of the next --stats-every line.
     double nextStats_ = 0.0;
+    /// Frames run so far.
+    long long framesRun_ = 0;
+    /// The real time of a windowed run's frames.
+    platform::FrameClock clock_;
 };
 
 }  // namespace app

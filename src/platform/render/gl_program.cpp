@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/render/gl_context.h"
 #include "platform/render/renderer.h"
 
 namespace platform {
@@ -10,7 +11,11 @@ namespace {
 
 GLuint CompileShader(GLenum kind, const char* source, const std::string& name) {
     const GLuint shader = glCreateShader(kind);
-    glShaderSource(shader, 1, &source, nullptr);
+    // The texts are written without a version line; the context's own goes first.
+    const std::string_view preamble = ShaderPreamble(CurrentGlVersion());
+    const char* parts[] = {preamble.data(), source};
+    const GLint lengths[] = {static_cast<GLint>(preamble.size()), -1};
+    glShaderSource(shader, 2, parts, lengths);
     glCompileShader(shader);
     GLint ok = GL_FALSE;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);

@@ -1,5 +1,6 @@
 #include "platform/render/renderer.h"
 
+#include "platform/render/gl_context.h"
 #include "platform/render/gl_program.h"
 
 #include <algorithm>
@@ -23,8 +24,7 @@ constexpr GLuint kNormalSlot = 1;
 constexpr GLuint kModelSlot = 2;  // four slots, one per column
 constexpr GLuint kColorSlot = 6;
 
-constexpr const char* kSceneVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
+constexpr const char* kSceneVertex = R"(layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in mat4 aModel;
 layout(location = 6) in vec4 aColor;
@@ -59,15 +59,18 @@ void main() {
 }
 )";
 
-constexpr const char* kSceneFragment = R"(#version 330 core
-flat in vec3 vBase;
+constexpr const char* kSceneFragment = R"(flat in vec3 vBase;
 flat in vec3 vDirect;
 in vec3 vShadowCoord;
 uniform int uShadows;
 uniform sampler2DShadow uShadowMap;
 out vec4 fragColor;
 float Lit() {
-    if (uShadows == 0 || vShadowCoord.z > 1.0) return 1.0;
+    // Outside the map everything is lit: past its far plane, and beside it (the texture clamps
+    // to its edge, whose depths would otherwise stretch out over the world).
+    if (uShadows == 0 || vShadowCoord.z > 1.0 || any(lessThan(vShadowCoord.xy, vec2(0.0))) ||
+        any(greaterThan(vShadowCoord.xy, vec2(1.0))))
+        return 1.0;
     // One filtered lookup compares the four nearest texels, which softens the edges enough.
     return texture(uShadowMap, vShadowCoord);
 }
@@ -76,15 +79,13 @@ void main() {
 }
 )";
 
-constexpr const char* kDepthVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
+constexpr const char* kDepthVertex = R"(layout(location = 0) in vec3 aPosition;
 layout(location = 2) in mat4 aModel;
 uniform mat4 uLightViewProjection;
 void main() { gl_Position = uLightViewProjection * aModel * vec4(aPosition, 1.0); }
 )";
 
-constexpr const char* kDepthFragment = R"(#version 330 core
-void main() {}
+constexpr const char* kDepthFragment = R"(void main() {}
 )";
 
 /// Takes clip space to shadow-map texture space: [-1, 1] to [0, 1] on every axis.
@@ -101,10 +102,7 @@ const void* BufferOffset(std::size_t bytes) {
 }  // namespace
 
 Renderer::Renderer(const RenderSettings& settings) : settings_(settings) {
-    if (epoxy_gl_version() < 33)
-        throw RenderError("the renderer needs OpenGL 3.3, the context offers " +
-                          std::to_string(epoxy_gl_version() / 10) + "." +
-                          std::to_string(epoxy_gl_version() % 10));
+    RequireGlVersion("the renderer");
     try {
         sceneProgram_ = LinkProgram(kSceneVertex, kSceneFragment, "renderer's scene");
         depthProgram_ = LinkProgram(kDepthVertex, kDepthFragment, "renderer's shadow depth");
@@ -241,16 +239,16 @@ void Renderer::CreateShadowMap(ShadowMap& map, int size) {
                  GL_UNSIGNED_INT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    // Outside the map everything is lit.
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
-    const float border[] = {1.0f, 1.0f, 1.0f, 1.0f};
-    glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, border);
+    // What lies beside the map is lit by the scene shader's own test: OpenGL ES has no border
+    // colour.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
     glBindFramebuffer(GL_FRAMEBUFFER, map.buffer);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, map.texture, 0);
-    glDrawBuffer(GL_NONE);
+    const GLenum noColour = GL_NONE;
+    glDrawBuffers(1, &noColour);
     glReadBuffer(GL_NONE);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
         throw RenderError("the driver refuses a " + std::to_string(size) + "x" +

@@ -2,8 +2,6 @@
 // shadow map.
 #pragma once
 
-#include <epoxy/gl.h>
-
 #include <array>
 #include <stdexcept>
 #include <vector>
@@ -11,6 +9,7 @@
 #include "platform/graphics/meshes.h"
 #include "platform/render/draw_list.h"
 #include "platform/render/frame_image.h"
+#include "platform/render/gl.h"
 #include "platform/render/shadow_fit.h"
 
 namespace platform {
@@ -59,7 +58,7 @@ struct RenderStats {
 /// that stand are kept in a map of their own, drawn again only when the fit moves a step or one
 /// of them moves, appears or goes; the moving ones are drawn each frame over a copy of it, of
 /// which only the part they cover now or covered last is copied again. Needs a current OpenGL
-/// 3.3 core context for its whole life.
+/// 3.3 core or OpenGL ES 3.0 context for its whole life.
 class Renderer {
 public:
     /// Compiles the shaders and uploads the shapes; throws RenderError when the driver refuses.

@@ -1,8 +1,7 @@
 #include "platform/render/ui_renderer.h"
 
+#include "platform/render/gl.h"
 #include "platform/render/gl_program.h"
-
-#include <epoxy/gl.h>
 
 #include <stdexcept>
 #include <string>
@@ -12,8 +11,7 @@ namespace platform {
 
 namespace {
 
-constexpr const char* kVertexShader = R"(#version 330 core
-layout(location = 0) in vec2 aPosition;
+constexpr const char* kVertexShader = R"(layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec2 aLocal;
 layout(location = 3) in vec2 aHalfSize;
@@ -37,8 +35,7 @@ void main() {
 
 // Shapes are signed distances in screen pixels, so their edges are smooth over one pixel at any
 // size; glyphs read their distance from the atlas, where 0.5 is the edge.
-constexpr const char* kFragmentShader = R"(#version 330 core
-uniform sampler2D uAtlas;
+constexpr const char* kFragmentShader = R"(uniform sampler2D uAtlas;
 in vec2 vUv;
 in vec2 vLocal;
 flat in vec2 vHalfSize;

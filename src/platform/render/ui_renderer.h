@@ -1,4 +1,4 @@
-// Draws the UI trees of a scene over the 3D picture: one batched pass of quads with OpenGL 3.3.
+// Draws the UI trees of a scene over the 3D picture: one batched pass of quads.
 #pragma once
 
 #include <cstddef>

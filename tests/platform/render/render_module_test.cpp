@@ -170,6 +170,31 @@ TEST_F(RenderedScene, AMovingCasterLeavesNoShadowWhereItWas) {
     }
 }
 
+TEST_F(RenderedScene, GroundBeyondTheShadowMapIsLit) {
+    // A long wall runs from the near ground, which the map covers, far beyond it; the map
+    // covers only the ground within a few units of the camera.
+    render->GetRenderer().Settings().shadowFit.maxDistance = 12.0f;
+    Build([&](Scene& scene) {
+        camera = &AddCamera(scene, Vec3(0, 9, -10), Vec3(0, 0, 0));
+        light = &AddLight(scene, Vec3(-1, -1, 0));
+        AddShape(scene, "Floor", MeshShape::Box, Vec3(0, -0.25f, 15), Vec3(20, 0.5f, 60),
+                 floorColor);
+        AddShape(scene, "Wall", MeshShape::Box, Vec3(0, 1.5f, 15), Vec3(1, 3, 60), pillarColor);
+    });
+    Step();
+    const platform::FrameImage image = render->Screenshot();
+    auto shade = [&](float z) {
+        return std::pair(Brightness(image, PixelOf(*camera, Vec3(-1.8f, 0.0f, z))),
+                         Brightness(image, PixelOf(*camera, Vec3(1.8f, 0.0f, z))));
+    };
+    const auto [nearShadow, nearLight] = shade(-4.0f);
+    EXPECT_LT(nearShadow, nearLight * 3 / 4) << "the map's own ground is shadowed";
+    // Beyond the map's edge the wall's side of the ground is as lit as the other: the edge's
+    // depths do not stretch out over the world.
+    const auto [farShadow, farLight] = shade(25.0f);
+    EXPECT_NEAR(farShadow, farLight, 6);
+}
+
 TEST_F(RenderedScene, DrawsEachShapeWithOneCallHoweverManyObjectsUseIt) {
     Build([&](Scene& scene) {
         camera = &AddCamera(scene, Vec3(0, 20, -20), Vec3(0, 0, 0));

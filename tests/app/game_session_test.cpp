@@ -1,0 +1,102 @@
+// The session's frames, one call at a time: the loop that calls them stops at the run's limits,
+// and a hidden window stops game time without the time it was hidden coming back as a jump.
+#include "app/game_session.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <sstream>
+#include <thread>
+
+#include "driver_leak_allowance.h"
+#include "platform/render/window.h"
+#include "temp_folder.h"
+
+namespace {
+
+/// A windowed session of the real content in a small offscreen window.
+class WindowedSession : public ::testing::Test {
+protected:
+    DriverLeakAllowance allowance;
+    TempFolder data;
+    std::ostringstream out;
+    std::unique_ptr<app::GameSession> session;
+
+    void Open(const app::PlayOptions& extra = {}) {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        app::PlayOptions options = extra;
+        options.width = 320;
+        options.height = 180;
+        options.dataDir = data.Path().string();
+        options.contentDir = std::string(PROSPECTOR_SOURCE_DIR) + "/content";
+        try {
+            session = std::make_unique<app::GameSession>(options, out);
+        } catch (const platform::WindowError& error) {
+            GTEST_SKIP() << error.what();
+        }
+    }
+    platform::Engine& Engine() { return session->GetEngine(); }
+    /// Queues a window event of the session's window, as the system would send it.
+    void PushWindowEvent(SDL_WindowEventID id) {
+        SDL_Event event{};
+        event.type = SDL_WINDOWEVENT;
+        event.window.event = static_cast<Uint8>(id);
+        event.window.windowID = SDL_GetWindowID(Engine().Service<platform::Window>().Handle());
+        ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+    }
+    /// Game seconds that `frames` calls of Frame play.
+    double GameSecondsOf(int frames) {
+        const double before = Engine().GetTime().time;
+        for (int i = 0; i < frames; ++i) EXPECT_TRUE(session->Frame());
+        return Engine().GetTime().time - before;
+    }
+};
+
+TEST_F(WindowedSession, FramesRunOneACallUntilTheFrameLimit) {
+    app::PlayOptions options;
+    options.frames = 3;
+    Open(options);
+    if (!session) return;
+    const std::uint64_t start = Engine().GetTime().frameCount;
+    // The first frame plays --dt, not the time the start-up took.
+    EXPECT_NEAR(GameSecondsOf(1), options.dt, 1e-6);
+    EXPECT_TRUE(session->Frame());
+    EXPECT_FALSE(session->Frame()) << "the third frame is the last";
+    EXPECT_FALSE(session->Frame()) << "no frame past the limit";
+    EXPECT_EQ(Engine().GetTime().frameCount - start, 3u);
+}
+
+TEST_F(WindowedSession, AHiddenWindowStopsGameTimeUntilItIsShownAgain) {
+    Open();
+    if (!session) return;
+    GameSecondsOf(2);
+    for (const SDL_WindowEventID hide : {SDL_WINDOWEVENT_HIDDEN, SDL_WINDOWEVENT_MINIMIZED}) {
+        PushWindowEvent(hide);
+        GameSecondsOf(1);  // the frame that hears of it
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        // No game time, and so no fixed step either.
+        EXPECT_EQ(GameSecondsOf(3), 0.0) << "hidden by event " << hide;
+        PushWindowEvent(hide == SDL_WINDOWEVENT_HIDDEN ? SDL_WINDOWEVENT_SHOWN
+                                                       : SDL_WINDOWEVENT_RESTORED);
+        GameSecondsOf(1);
+        EXPECT_GT(GameSecondsOf(2), 0.0) << "shown again after event " << hide;
+    }
+}
+
+TEST_F(WindowedSession, TheTimeNoFrameRanIsNotPlayedAsOneFrame) {
+    // In the browser a hidden tab runs no frames at all: the window's hiding and showing are
+    // both heard by the first frame after the gap.
+    app::PlayOptions options;
+    options.dt = 1.0 / 60.0;
+    Open(options);
+    if (!session) return;
+    GameSecondsOf(2);
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    PushWindowEvent(SDL_WINDOWEVENT_HIDDEN);
+    PushWindowEvent(SDL_WINDOWEVENT_SHOWN);
+    EXPECT_NEAR(GameSecondsOf(1), 1.0 / 60.0, 1e-6);
+    EXPECT_LT(GameSecondsOf(1), 0.1);
+}
+
+}  // namespace
