@@ -9,7 +9,9 @@ set(PROSPECTOR_WEB_PAGE ${CMAKE_SOURCE_DIR}/build/web CACHE PATH "Folder of the 
 set(font /usr/share/fonts/truetype/dejavu)
 
 add_executable(prospector_web src/web_main.cpp)
-target_compile_options(prospector_web PRIVATE ${PROSPECTOR_WARNINGS})
+# EM_ASM's JavaScript names its arguments $0, $1...
+target_compile_options(prospector_web PRIVATE ${PROSPECTOR_WARNINGS}
+    -Wno-dollar-in-identifier-extension)
 target_link_libraries(prospector_web PRIVATE ${PROSPECTOR_LAYERS})
 set_target_properties(prospector_web PROPERTIES
     OUTPUT_NAME prospector SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${PROSPECTOR_WEB_PAGE})
@@ -29,4 +31,6 @@ target_compile_options(prospector_node PRIVATE ${PROSPECTOR_WARNINGS})
 target_link_libraries(prospector_node PRIVATE ${PROSPECTOR_LAYERS})
 set_target_properties(prospector_node PROPERTIES SUFFIX .js)
 target_link_options(prospector_node PRIVATE
-    -sENVIRONMENT=node -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1)
+    -sENVIRONMENT=node -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1
+    # Headless runs draw nothing, but the renderer's WebGL 2 calls are linked all the same.
+    -sMAX_WEBGL_VERSION=2)

@@ -4,6 +4,7 @@
 #   bash scripts/web.sh              build, then serve build/web on http://127.0.0.1:8080
 #   bash scripts/web.sh build        only build (build/web/index.html is the page)
 #   bash scripts/web.sh serve [PORT] only serve build/web (port 8080 by default)
+#   bash scripts/web.sh test         build, then run the browser build's tests (tests/web)
 #
 # Emscripten, Chromium and their tools come from Debian's packages. Emscripten's own SDL2 port is
 # a download, so SDL2, Bullet and SQLite are built from Debian's sources (`apt-get source`) once,
@@ -176,6 +177,25 @@ build() {
   build_game
 }
 
+# The page in headless Chromium, and the node build beside the native game ($PROSPECTOR_NATIVE,
+# by default the tests' build/dev/prospector). puppeteer-core comes from npm into the cache,
+# without a browser of its own: it drives Debian's Chromium.
+run_tests() {
+  build
+  local native=${PROSPECTOR_NATIVE:-$root/build/dev/prospector} modules="$cache/npm"
+  if [ ! -x "$native" ]; then
+    say "no native game at $native to compare with: build it (cmake --preset dev && cmake --build --preset dev)"
+    exit 1
+  fi
+  if ! cmp -s tests/web/package-lock.json "$modules/package-lock.json" ||
+     [ ! -d "$modules/node_modules/puppeteer-core" ]; then
+    mkdir -p "$modules"
+    cp tests/web/package.json tests/web/package-lock.json "$modules/"
+    (cd "$modules" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
+  fi
+  PROSPECTOR_NATIVE="$native" NODE_PATH="$modules/node_modules:$NODE_PATH" node --test tests/web/
+}
+
 serve() {
   local port=${1:-8080}
   [ -f build/web/index.html ] || { say "nothing built yet: run bash scripts/web.sh build"; exit 1; }
@@ -187,5 +207,6 @@ case "${1:-}" in
   "") build && serve 8080 ;;
   build) build ;;
   serve) serve "${2:-8080}" ;;
-  *) say "usage: bash scripts/web.sh [build | serve [PORT]]"; exit 2 ;;
+  test) run_tests ;;
+  *) say "usage: bash scripts/web.sh [build | serve [PORT] | test]"; exit 2 ;;
 esac

@@ -1,8 +1,8 @@
 // Entry point of the game in a web browser: the level played on the page's canvas.
 //
 // The page (web/index.html) loads this program; web/data_folder.js has mounted the data folder
-// /data and loaded its stored files before main runs. main sets the session up and returns: from
-// then on the browser calls one frame of it per displayed frame.
+// /data and loaded its stored files before main runs. main sets the session up and returns; from
+// then on the browser calls one frame of it per displayed frame (platform/browser_main_loop.cpp).
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
@@ -38,15 +38,6 @@ void CanvasSize(app::PlayOptions& options) {
     options.height = pixels(height);
 }
 
-void Frame() {
-    static bool first = true;
-    session->RunFrame();
-    if (first) {
-        first = false;
-        EM_ASM(if (Module.onFirstFrame) Module.onFirstFrame(););
-    }
-}
-
 }  // namespace
 
 /// The page's read-only look at the game (app::PageStatus) as JSON text; "null" before the game
@@ -72,6 +63,6 @@ int main() {
             error.what());
         return 1;
     }
-    emscripten_set_main_loop(Frame, 0, false);
-    return 0;
+    // Returns before the first frame: the page's animation frames run the session from here on.
+    return session->Run();
 }

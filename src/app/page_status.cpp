@@ -24,11 +24,14 @@ T* ScreenPart(GameUI& screen, std::string_view field) {
 
 nlohmann::json PageStatus::Describe(platform::Engine& engine) {
     const platform::ScreenSize& screen = engine.Screen();
-    nlohmann::json status = {
-        {"time", engine.GetTime().time}, {"screen", {screen.width, screen.height}},
-        {"position", nullptr},           {"money", nullptr},
-        {"moneyText", nullptr},          {"moneyButton", nullptr},
-        {"tutorialCompleted", nullptr}};
+    nlohmann::json status = {{"time", engine.GetTime().time},
+                             {"frames", engine.GetTime().frameCount},
+                             {"screen", {screen.width, screen.height}},
+                             {"position", nullptr},
+                             {"money", nullptr},
+                             {"moneyText", nullptr},
+                             {"moneyButton", nullptr},
+                             {"tutorialCompleted", nullptr}};
     if (const Vennor::Bootstrap* bootstrap = Vennor::Bootstrap::Instance()) {
         if (const Vennor::GameData* game = bootstrap->GameData(); game && game->player) {
             const platform::Vec3 at = game->player->Owner().Position();

@@ -10,6 +10,7 @@ namespace app {
 
 /// A read-only look at the game now, as one JSON object:
 ///   "time"         game seconds
+///   "frames"       frames run so far
 ///   "screen"       [width, height] of the screen in pixels
 ///   "position"     [x, y, z] of the character
 ///   "money"        the money of the player record

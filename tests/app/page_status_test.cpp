@@ -30,6 +30,7 @@ TEST_F(PageStatusTest, FollowsTheCharacterAndTheMoneyCounter) {
     StepSeconds(1.5);
 
     nlohmann::json status = app::PageStatus::Describe(engine);
+    EXPECT_EQ(status["frames"], engine.GetTime().frameCount);
     EXPECT_EQ(status["money"], 250);
     EXPECT_EQ(status["moneyText"], "250");
     EXPECT_EQ(status["tutorialCompleted"], true);

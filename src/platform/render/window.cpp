@@ -45,9 +45,18 @@ Window::Window(Engine& engine, const WindowOptions& options) : engine_(engine) {
                           ", or set SDL_VIDEODRIVER=offscreen to draw without showing one");
     }
 
+#ifdef __EMSCRIPTEN__
+    // The browser's WebGL 2 is an OpenGL ES 3.0 context.
+    constexpr const char* kContext = "WebGL 2 (OpenGL ES 3.0)";
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+#else
+    constexpr const char* kContext = "OpenGL 3.3 core";
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+#endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
@@ -68,8 +77,8 @@ Window::Window(Engine& engine, const WindowOptions& options) : engine_(engine) {
         const std::string error = SDL_GetError();
         SDL_DestroyWindow(window_);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        throw WindowError("cannot create an OpenGL 3.3 core context on the " + driver +
-                          " video driver: " + error + kHeadlessHint);
+        throw WindowError(std::string("cannot create an ") + kContext + " context on the " +
+                          driver + " video driver: " + error + kHeadlessHint);
     }
     SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
     windowId_ = SDL_GetWindowID(window_);
