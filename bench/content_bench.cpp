@@ -84,7 +84,7 @@ void BM_ContentFrameAutopilot(benchmark::State& state) {
     app::Autopilot autopilot(game.GetEngine(), game.GetInput(), out);
     // A minute into its cycles: every pool and list has its size.
     for (int i = 0; i < 60 * 60; ++i) game.Frame();
-    const std::size_t milestones = autopilot.Milestones().size();
+    const std::size_t milestones = autopilot.Milestones().Said();
     bench_support::FrameTimes times;
     for (auto _ : state) times.Time([&] { game.Frame(); });
     state.counters["p99_us"] = times.Percentile(0.99);
@@ -93,7 +93,7 @@ void BM_ContentFrameAutopilot(benchmark::State& state) {
     state.counters["deposits"] =
         static_cast<double>(game.GetEngine().GetScene().FindAll<ResourceComponent>().size());
     // Shows that the autopilot kept playing while timed.
-    state.counters["milestones"] = static_cast<double>(autopilot.Milestones().size() - milestones);
+    state.counters["milestones"] = static_cast<double>(autopilot.Milestones().Said() - milestones);
 }
 BENCHMARK(BM_ContentFrameAutopilot)->Arg(0)->Arg(9)->Unit(benchmark::kMicrosecond);
 

@@ -15,6 +15,7 @@
 
 #include "app/game_session.h"
 #include "app/page_status.h"
+#include "platform/storage/sqlite_key_value_store.h"
 
 namespace {
 
@@ -63,6 +64,11 @@ int main() {
             error.what());
         return 1;
     }
+    // The database lives in the page's memory: every commit is copied to the browser's storage.
+    auto& store = dynamic_cast<platform::SqliteKeyValueStore&>(
+        session->GetEngine().Service<platform::KeyValueStore>());
+    store.AfterCommit([] { EM_ASM(Module.syncDataFolder();); });
+    store.Sync();
     // Returns before the first frame: the page's animation frames run the session from here on.
     return session->Run();
 }

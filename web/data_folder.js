@@ -2,8 +2,8 @@
 //
 // Before the game starts, the folder is mounted and its stored files are loaded (the game waits
 // for that: it is a run dependency). Afterwards the game asks for Module.syncDataFolder() after
-// each commit of its store, and the page asks for it when it is hidden; a sync asked for while
-// one is running follows it, so the last state always reaches the browser's storage.
+// each commit of its store and when the page is hidden; a sync asked for while one is running
+// follows it, so the last state always reaches the browser's storage.
 Module.preRun = Module.preRun || [];
 Module.preRun.push(function () {
   FS.mkdir('/data');
@@ -38,9 +38,3 @@ Module.preRun.push(function () {
   };
 })();
 
-// A hidden page may be closed without another word: store what the game has written.
-if (typeof document !== 'undefined') {
-  document.addEventListener('visibilitychange', function () {
-    if (document.visibilityState === 'hidden' && Module.syncDataFolder) Module.syncDataFolder();
-  });
-}

@@ -12,6 +12,7 @@
 #include "carrying/player_stack_component.h"
 #include "carrying/refinery_component.h"
 #include "carrying/squeezer_component.h"
+#include "data/game_data.h"
 #include "data/player_data.h"
 #include "deposits/resource.h"
 #include "deposits/resource_component.h"
@@ -39,11 +40,15 @@ constexpr float kReachDistance = 0.35f;
 /// A goal that brings the character no closer than this over `kStuckSeconds` is given up.
 constexpr float kStuckProgress = 0.25f;
 constexpr double kStuckSeconds = 1.5;
-/// How long a goal may take at most, and how long a given-up target is left alone (a deposit
-/// that would not scan is one the scanner does not take yet: try it much later).
+/// How long a goal may take at most beyond the walk to its target, and how long a given-up
+/// target is left alone (a deposit that would not scan is one the scanner does not take yet: try
+/// it much later).
 constexpr double kGoalTimeout = 20.0;
 constexpr double kBanSeconds = 20.0;
 constexpr double kScanBanSeconds = 90.0;
+/// Retreats from one errand before it is left alone for a while: its way is too long for the
+/// costume from where the character drains.
+constexpr int kMaxTurnBacks = 3;
 /// Side steps tried around an obstacle before a goal is given up, and their length.
 constexpr int kMaxDetours = 4;
 constexpr float kDetourDistance = 2.0f;
@@ -116,6 +121,8 @@ void Autopilot::SceneUnloading() {
     goal_ = Goal::Idle;
     target_ = nullptr;
     banned_.clear();
+    turnedBackFrom_ = nullptr;
+    turnedBack_ = 0;
     scanned_.clear();
     broken_.clear();
     gates_ = AutopilotGates();
@@ -156,8 +163,13 @@ void Autopilot::ObserveCharacter(View& view) const {
 void Autopilot::ObserveWorld(View& view) const {
     platform::Scene& scene = engine_.GetScene();
     // The money counter on the screen.
-    if (auto* bootstrap = Vennor::Bootstrap::Instance(); bootstrap && bootstrap->PlayerData())
+    if (auto* bootstrap = Vennor::Bootstrap::Instance(); bootstrap && bootstrap->PlayerData()) {
         view.money = bootstrap->PlayerData()->Money();
+        // The backpack's counter: what it holds against what it takes.
+        if (bootstrap->GameData())
+            view.bagRoom = std::max(
+                0, bootstrap->GameData()->MaxStorage() - bootstrap->PlayerData()->Storage());
+    }
     if (const auto* bagSystem = scene.FindFirst<PlayerBagSystem>())
         view.stackCapacity = bagSystem->maxCubeVolume;
     ObserveDeposits(view);
@@ -252,7 +264,7 @@ void Autopilot::Say(const std::string& line) {
     const double now = engine_.GetTime().time;
     out_ << "autopilot: " << std::fixed << std::setprecision(1) << now << " s: " << line
          << std::defaultfloat << std::endl;
-    milestones_.push_back({now, line});
+    milestones_.Add(now, line);
 }
 
 // Deciding ---------------------------------------------------------------------------------------
@@ -278,6 +290,7 @@ void Autopilot::Decide(const View& view, double now) {
     // The radiation comes before any errand, even a strike under way.
     switch (radiation_.Current()) {
         case AutopilotRadiation::Advice::Retreat:
+            if (goal_ != Goal::Retreat) TurnBack(now);
             return Choose(Goal::Retreat, radiation_.Haven(), view, now);
         case AutopilotRadiation::Advice::Rest:
             return Choose(Goal::Idle, nullptr, view, now);
@@ -298,8 +311,10 @@ void Autopilot::Decide(const View& view, double now) {
         if (GameObject* cube = Nearest(view.cubes, view.at))
             return Choose(Goal::PickCube, cube, view, now);
     if (view.stack > 0 && view.squeezer) return Choose(Goal::Squeeze, view.squeezer, view, now);
-    if (GameObject* item = Nearest(view.loose, view.at))
-        return Choose(Goal::Collect, item, view, now);
+    // Loose items are worth walking to only while the backpack takes them.
+    if (view.bagRoom > 0)
+        if (GameObject* item = Nearest(view.loose, view.at))
+            return Choose(Goal::Collect, item, view, now);
     if (view.bag > 0 && view.refinery) return Choose(Goal::Refine, view.refinery, view, now);
     if (GameObject* deposit = Nearest(view.minable, view.at))
         return Choose(Goal::Mine, deposit, view, now);
@@ -323,10 +338,19 @@ void Autopilot::Choose(Goal goal, GameObject* target, const View& view, double n
     if (goal == goal_ && target == target_.Get()) return;
     // A goal that only changes its target keeps its clock: two coins equally near, chosen in
     // turn, must not hold the character between them for ever.
-    if (goal != goal_) goalSince_ = now;
+    if (goal != goal_) {
+        goalSince_ = now;
+        // A far target gets the time the walk there takes on top.
+        goalAllowance_ = kGoalTimeout;
+        if (target)
+            goalAllowance_ += Flat(target->Position(), view.at) / AutopilotRadiation::kWalkSpeed *
+                              AutopilotRadiation::kWalkAllowance;
+    }
     goal_ = goal;
     target_ = target;
     arrived_ = false;
+    route_.Clear();
+    routed_ = false;
     detours_ = 0;
     detourUntil_ = 0.0;
     progressFrom_ = view.at;
@@ -356,12 +380,31 @@ void Autopilot::GiveUp(const std::string& why) {
     out_ << "autopilot: giving up on " << GoalName(static_cast<int>(goal_));
     if (GameObject* target = target_.Get()) out_ << " (" << target->Name() << ")";
     out_ << ": " << why << std::endl;
+    // Bans that ran out are forgotten, so the list holds no more than the recent ones.
+    const double now = engine_.GetTime().time;
+    std::erase_if(banned_, [now](const auto& ban) { return ban.second <= now; });
     if (GameObject* target = target_.Get())
-        banned_[target] =
-            engine_.GetTime().time + (goal_ == Goal::Scan ? kScanBanSeconds : kBanSeconds);
+        banned_[target] = now + (goal_ == Goal::Scan ? kScanBanSeconds : kBanSeconds);
     goal_ = Goal::Idle;
     target_ = nullptr;
     StandStill();
+}
+
+void Autopilot::TurnBack(double now) {
+    GameObject* errand = goal_ == Goal::Idle ? nullptr : target_.Get();
+    if (!errand) return;
+    if (errand == turnedBackFrom_.Get()) {
+        ++turnedBack_;
+    } else {
+        turnedBackFrom_ = errand;
+        turnedBack_ = 1;
+    }
+    if (turnedBack_ < kMaxTurnBacks) return;
+    out_ << "autopilot: leaving " << errand->Name() << " alone: the radiation turned me back "
+         << turnedBack_ << " times on the way" << std::endl;
+    banned_[errand] = now + kBanSeconds;
+    turnedBackFrom_ = nullptr;
+    turnedBack_ = 0;
 }
 
 // Walking ----------------------------------------------------------------------------------------
@@ -372,11 +415,14 @@ void Autopilot::Pursue(const View& view, double now) {
         StandStill();
         return;
     }
-    if (now - goalSince_ > kGoalTimeout) return GiveUp("it is taking too long");
+    if (now - goalSince_ > goalAllowance_) return GiveUp("it is taking too long");
     const Vec3 spot = goal_ == Goal::Leave ? leaveTo_ : target->Position();
     if (Reached(view, spot, now)) return Arrive(view, target, now);
-    if (!MakeHeadway(view, spot, now)) return;
-    Steer(view.at, now < detourUntil_ ? detourTo_ : spot);
+    // On a route round a blockage: from tile to tile, then straight on.
+    const Vec3* tile = routed_ ? route_.Next(view.at) : nullptr;
+    const Vec3 way = tile ? *tile : spot;
+    if (!MakeHeadway(view, way, now)) return;
+    Steer(view.at, now < detourUntil_ ? detourTo_ : way);
 }
 
 float Autopilot::StopDistance() const {
@@ -407,6 +453,8 @@ void Autopilot::Arrive(const View& view, const GameObject* target, double now) {
     progressFrom_ = view.at;
     progressSince_ = now;
     if (goal_ == Goal::Leave) goal_ = Goal::Idle;
+    // Reached after all: the retreats on the way there start counting afresh.
+    if (target == turnedBackFrom_.Get()) turnedBack_ = 0;
     if (goal_ == Goal::Shop) return Shop(view, now);
     // A drop zone reached: the machine takes its load; walk out so the next visit counts.
     if ((goal_ == Goal::Refine && view.bag == 0) || (goal_ == Goal::Squeeze && view.stack == 0))
@@ -421,6 +469,7 @@ void Autopilot::LeaveDropZone(const View& view, const GameObject& zone, double n
     leaveTo_ = view.at + out * kLeaveDistance;
     goal_ = Goal::Leave;
     goalSince_ = now;
+    goalAllowance_ = kGoalTimeout;
 }
 
 bool Autopilot::MakeHeadway(const View& view, const Vec3& spot, double now) {
@@ -433,10 +482,25 @@ bool Autopilot::MakeHeadway(const View& view, const Vec3& spot, double now) {
     // Something stands in the way (a machine, a deposit): step aside before calling the goal
     // unreachable.
     if (detours_ >= kMaxDetours) {
+        if (!routed_ && GoRound(view, spot, now)) return true;
         GiveUp("the way there is blocked");
         return false;
     }
     StepAside(view, spot, now);
+    return true;
+}
+
+bool Autopilot::GoRound(const View& view, const Vec3& spot, double now) {
+    if (goal_ == Goal::Leave || !route_.Plan(engine_.GetScene(), view.at, spot)) return false;
+    routed_ = true;
+    const float length = route_.Length(view.at);
+    goalAllowance_ += length / AutopilotRadiation::kWalkSpeed * AutopilotRadiation::kWalkAllowance;
+    detours_ = 0;
+    detourUntil_ = 0.0;
+    progressFrom_ = view.at;
+    progressSince_ = now;
+    out_ << "autopilot: going round over the tiles (" << std::fixed << std::setprecision(1)
+         << length << " long)" << std::defaultfloat << std::endl;
     return true;
 }
 

@@ -10,7 +10,9 @@
 
 #include "app/autopilot_arrow.h"
 #include "app/autopilot_gates.h"
+#include "app/autopilot_milestones.h"
 #include "app/autopilot_radiation.h"
+#include "app/autopilot_route.h"
 #include "app/autopilot_shop.h"
 #include "platform/core/math.h"
 #include "platform/core/object.h"
@@ -25,12 +27,6 @@ class SqueezerComponent;
 class UnlockGexComponent;
 
 namespace app {
-
-/// One milestone of a run: when, in game seconds, and what.
-struct Milestone {
-    double t = 0.0;
-    std::string what;
-};
 
 /// Plays a run by steering the floating joystick with synthetic pointer presses. It looks at the
 /// scene only as a player looks at the screen: where the character, the deposits, the loose
@@ -50,8 +46,8 @@ public:
     /// The scene is being replaced: forget what was seen.
     void SceneUnloading() override;
 
-    /// The milestones printed so far, in order.
-    const std::vector<Milestone>& Milestones() const { return milestones_; }
+    /// The milestones printed so far, as the run report lists them.
+    const AutopilotMilestones& Milestones() const { return milestones_; }
 
 private:
     /// What the autopilot is doing.
@@ -104,7 +100,8 @@ private:
     /// Looks at the whole scene, reports and picks the goal; once per decision interval.
     void Reconsider(View& view, double now);
     /// Picks the goal: back to a safe area when the radiation says so, else coins first, then
-    /// cubes, the squeezer, loose resources, the refinery, a scanned deposit, a deposit to scan.
+    /// cubes, the squeezer, loose resources while the backpack has room, the refinery, a scanned
+    /// deposit, a deposit to scan.
     void Decide(const View& view, double now);
     /// Whether the current goal must be finished first: a strike under way, or the walk out of a
     /// drop zone.
@@ -137,6 +134,10 @@ private:
     bool Banned(const platform::Object* target) const;
     /// Drops the current goal, leaving its target alone for a while.
     void GiveUp(const std::string& why);
+    /// The radiation sends the character back from its errand: an errand it was sent back from
+    /// kMaxTurnBacks times in a row without reaching it is left alone for a while, so that a
+    /// target too far for the costume does not hold the character walking out and back.
+    void TurnBack(double now);
 
     // Walking ------------------------------------------------------------------------------------
 
@@ -154,6 +155,10 @@ private:
     /// Watches the way to `spot`: a character that makes no headway steps aside, and gives the
     /// goal up after kMaxDetours side steps. False when the goal was given up.
     bool MakeHeadway(const View& view, const platform::Vec3& spot, double now);
+    /// The way to `spot` stays blocked after the side steps (a segment still down between the
+    /// two, its walls in the way): plans a route over the standing tiles and walks it, once per
+    /// goal. False when there is no such route.
+    bool GoRound(const View& view, const platform::Vec3& spot, double now);
     /// Starts a side step around what stands between the character and `spot`, left then right.
     void StepAside(const View& view, const platform::Vec3& spot, double now);
     /// Drags the joystick from `from` towards `to`.
@@ -177,8 +182,13 @@ private:
     platform::Ref<platform::GameObject> target_;
     platform::Vec3 leaveTo_{0.0f};
     double goalSince_ = 0.0;
+    /// How long the current goal may take: longer the farther its target was when chosen.
+    double goalAllowance_ = 0.0;
     /// Whether the character has reached the current goal's spot.
     bool arrived_ = false;
+    /// The route round a blockage on the way to the current goal, and whether one is walked.
+    AutopilotRoute route_;
+    bool routed_ = false;
     /// Side steps taken around obstacles on the way to the current goal, and the one under way.
     int detours_ = 0;
     platform::Vec3 detourTo_{0.0f};
@@ -187,6 +197,9 @@ private:
     platform::Vec3 progressFrom_{0.0f};
     double progressSince_ = 0.0;
     std::unordered_map<const platform::Object*, double> banned_;
+    /// The errand the radiation last sent the character back from, and how many times in a row.
+    platform::Ref<platform::GameObject> turnedBackFrom_;
+    int turnedBack_ = 0;
     bool pressing_ = false;
     platform::Vec2 pressAt_{0.0f};
 
@@ -219,7 +232,7 @@ private:
     bool lastTutorialCompleted_ = false;
     std::array<int, 3> lastLevels_{};
     int lastWorld_ = 0;
-    std::vector<Milestone> milestones_;
+    AutopilotMilestones milestones_;
 };
 
 }  // namespace app

@@ -24,6 +24,8 @@ struct Autopilot::View {
     int stack = 0;
     /// The most cubes the game lets the stack hold.
     int stackCapacity = 0;
+    /// How many more items the backpack takes, as its counter on the screen tells.
+    int bagRoom = 0;
     int money = -1;
     std::vector<ResourceComponent*> deposits;
     /// Deposits standing: scanned ones to mine, the others to scan.
@@ -40,7 +42,7 @@ struct Autopilot::View {
         player = nullptr;
         rig = nullptr;
         at = Vec3(0.0f);
-        bag = stack = stackCapacity = 0;
+        bag = stack = stackCapacity = bagRoom = 0;
         money = -1;
         for (auto* list : {&minable, &scannable, &loose, &cubes, &coins}) list->clear();
         deposits.clear();

@@ -138,6 +138,7 @@ void GameSession::PrintStats() {
 bool GameSession::Frame() {
     if (Finished(framesRun_)) return false;
     engine_.RunFrame(options_.headless ? static_cast<float>(options_.dt) : clock_.Next());
+    if (window_ && !window_->Visible()) platform::RestWhileHidden();
     ++framesRun_;
     PrintStats();
     return !Finished(framesRun_);
@@ -146,16 +147,24 @@ bool GameSession::Frame() {
 void GameSession::Finish() {
     if (!options_.screenshot.empty()) render_->SaveScreenshot(options_.screenshot);
     if (!options_.report.empty())
-        RunReport::Write(options_.report, RunReport::Describe(engine_,
-                                                              autopilot_ ? autopilot_->Milestones()
-                                                                         : std::vector<Milestone>(),
-                                                              deaths_->Count()));
+        RunReport::Write(
+            options_.report,
+            RunReport::Describe(
+                engine_, autopilot_ ? autopilot_->Milestones().Listed() : std::vector<Milestone>(),
+                deaths_->Count()));
     engine_.Quit();
+    store_->Sync();
 }
 
 int GameSession::Run() {
     if (options_.statsEvery) nextStats_ = *options_.statsEvery;
     clock_ = platform::FrameClock({static_cast<float>(options_.dt), kMaxRealFrame});
+    if (window_)
+        hiddenSync_ = window_->AddEventListener([this](const SDL_Event& event) {
+            if (event.type == SDL_WINDOWEVENT && (event.window.event == SDL_WINDOWEVENT_HIDDEN ||
+                                                  event.window.event == SDL_WINDOWEVENT_MINIMIZED))
+                store_->Sync();
+        });
     platform::RunMainLoop(
         options_.headless ? platform::LoopPacing::Unpaced : platform::LoopPacing::Display,
         [this] { return Frame(); }, [this] { Finish(); });

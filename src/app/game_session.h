@@ -94,6 +94,8 @@ private:
     long long framesRun_ = 0;
     /// The real time of a windowed run's frames.
     platform::FrameClock clock_;
+    /// Syncs the store when the window is hidden: the last chance a browser page may give.
+    platform::Subscription hiddenSync_;
 };
 
 }  // namespace app

@@ -73,6 +73,8 @@ public:
     Scheduler& GetScheduler() { return scheduler_; }
     TweenEngine& Tweens() { return *tweens_; }
     ScreenSize& Screen() { return screen_; }
+    /// The screen's size in the window's own units, which the UI, input and cameras use.
+    const ScreenSize& Screen() const { return screen_; }
 
     // Services -----------------------------------------------------------------------------------
 

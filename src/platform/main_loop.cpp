@@ -1,5 +1,8 @@
 #include "platform/main_loop.h"
 
+#include <chrono>
+#include <thread>
+
 namespace platform {
 
 // The browser build defines RunMainLoop in its own file, on the page's animation frames.
@@ -12,5 +15,11 @@ void RunMainLoop(LoopPacing /*pacing*/, const std::function<bool()>& frame,
     finished();
 }
 #endif
+
+void RestWhileHidden() {
+#ifndef __EMSCRIPTEN__
+    std::this_thread::sleep_for(std::chrono::milliseconds(16));
+#endif
+}
 
 }  // namespace platform

@@ -22,4 +22,9 @@ enum class LoopPacing {
 void RunMainLoop(LoopPacing pacing, const std::function<bool()>& frame,
                  const std::function<void()>& finished);
 
+/// Gives the processor back for about a display frame after a frame that showed nothing (its
+/// window hidden or minimised): no buffer swap waits for the display then, and the loop would
+/// spin. The browser runs no frames for a hidden page, so there it returns at once.
+void RestWhileHidden();
+
 }  // namespace platform

@@ -73,7 +73,7 @@ TEST(AutopilotAllocations, SteadyFramesAllocateNothingUnlessALineIsPrinted) {
 
     int quietFrames = 0;
     std::size_t allocations = 0;
-    const std::size_t linesBefore = autopilot.Milestones().size();
+    const std::size_t linesBefore = autopilot.Milestones().Said();
     for (int i = 0; i < 60 * 60; ++i) {
         const auto printed = out.tellp();
         engine.RunFrame(kFrame);
@@ -83,7 +83,7 @@ TEST(AutopilotAllocations, SteadyFramesAllocateNothingUnlessALineIsPrinted) {
     }
     engine.RemoveModule(close);
     engine.RemoveModule(open);
-    EXPECT_GT(autopilot.Milestones().size(), linesBefore) << "the stretch saw no milestone";
+    EXPECT_GT(autopilot.Milestones().Said(), linesBefore) << "the stretch saw no milestone";
     EXPECT_GT(quietFrames, 3000);
     EXPECT_EQ(allocations, 0u) << out.str();
 }

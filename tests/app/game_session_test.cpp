@@ -1,5 +1,6 @@
 // The session's frames, one call at a time: the loop that calls them stops at the run's limits,
-// and a hidden window stops game time without the time it was hidden coming back as a jump.
+// a hidden window stops game time without the time it was hidden coming back as a jump, and the
+// store is synced when the window is hidden and when the run ends.
 #include "app/game_session.h"
 
 #include <gtest/gtest.h>
@@ -8,9 +9,11 @@
 #include <cstdlib>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include "driver_leak_allowance.h"
 #include "platform/render/window.h"
+#include "platform/storage/sqlite_key_value_store.h"
 #include "temp_folder.h"
 
 namespace {
@@ -84,6 +87,21 @@ TEST_F(WindowedSession, AHiddenWindowStopsGameTimeUntilItIsShownAgain) {
     }
 }
 
+TEST_F(WindowedSession, AHiddenWindowsFramesRestInsteadOfSpinning) {
+    Open();
+    if (!session) return;
+    GameSecondsOf(1);
+    SDL_HideWindow(Engine().Service<platform::Window>().Handle());
+    GameSecondsOf(1);  // the frame that hears of it
+    // Nothing is drawn, so no buffer swap waits for the display: the frames rest instead.
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(GameSecondsOf(5), 0.0);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(5 * 15));
+    SDL_ShowWindow(Engine().Service<platform::Window>().Handle());
+    GameSecondsOf(1);
+    EXPECT_GT(GameSecondsOf(1), 0.0);
+}
+
 TEST_F(WindowedSession, TheTimeNoFrameRanIsNotPlayedAsOneFrame) {
     // In the browser a hidden tab runs no frames at all: the window's hiding and showing are
     // both heard by the first frame after the gap.
@@ -97,6 +115,29 @@ TEST_F(WindowedSession, TheTimeNoFrameRanIsNotPlayedAsOneFrame) {
     PushWindowEvent(SDL_WINDOWEVENT_SHOWN);
     EXPECT_NEAR(GameSecondsOf(1), 1.0 / 60.0, 1e-6);
     EXPECT_LT(GameSecondsOf(1), 0.1);
+}
+
+TEST_F(WindowedSession, HidingTheWindowAndEndingTheRunSyncTheStore) {
+    app::PlayOptions options;
+    options.frames = 4;
+    Open(options);
+    if (!session) return;
+    struct Sync {
+        std::uint64_t frame;
+        bool quitting;
+    };
+    std::vector<Sync> syncs;
+    dynamic_cast<platform::SqliteKeyValueStore&>(Engine().Service<platform::KeyValueStore>())
+        .AfterCommit([&] {
+            syncs.push_back({Engine().GetTime().frameCount, Engine().QuitRequested()});
+        });
+    const std::uint64_t first = Engine().GetTime().frameCount + 1;
+    PushWindowEvent(SDL_WINDOWEVENT_HIDDEN);
+    EXPECT_EQ(session->Run(), 0);
+    ASSERT_FALSE(syncs.empty());
+    EXPECT_EQ(syncs.front().frame, first) << "the frame that hears of the hiding syncs";
+    EXPECT_FALSE(syncs.front().quitting);
+    EXPECT_TRUE(syncs.back().quitting) << "the run's end syncs last";
 }
 
 }  // namespace

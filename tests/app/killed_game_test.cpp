@@ -115,6 +115,18 @@ protected:
 TEST_F(KilledGame, TheRecordReadsBackAfterEveryKillDuringPlay) {
     const std::vector<std::string> play = {"play", "--headless", "--autopilot", "--seconds",
                                            "600",  "--data-dir", data.string()};
+    // A first short run plays to its end, so a record exists however slowly a loaded machine
+    // starts the game; the kills then land on a game going on from it.
+    {
+        const pid_t first = Start(
+            {"play", "--headless", "--autopilot", "--seconds", "2", "--data-dir", data.string()},
+            log);
+        ASSERT_GT(first, 0);
+        int status = 0;
+        ::waitpid(first, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Log();
+        ASSERT_NE(Stored(), nullptr) << Log();
+    }
     int landed = 0;
     for (int run = 0; run < 14; ++run) {
         SCOPED_TRACE("run " + std::to_string(run));

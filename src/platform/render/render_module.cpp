@@ -25,13 +25,13 @@ void RenderModule::BeginFrame() {
 
 void RenderModule::EndFrame() {
     if (!window_.Visible()) return;  // nobody would see it
-    const ScreenSize screen = engine_.Screen();
+    const ScreenSize frame = window_.DrawableSize();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    renderer_.Draw(engine_.GetScene(), screen.width, screen.height);
-    overlays_.Raise(screen.width, screen.height);
+    renderer_.Draw(engine_.GetScene(), frame.width, frame.height);
+    overlays_.Raise(frame.width, frame.height);
     LimitFramesInFlight();
-    drawnWidth_ = screen.width;
-    drawnHeight_ = screen.height;
+    drawnWidth_ = frame.width;
+    drawnHeight_ = frame.height;
 }
 
 void RenderModule::LimitFramesInFlight() {

@@ -14,7 +14,7 @@ namespace platform {
 class Window;
 
 /// Draws the loaded scene into the window at the end of every frame (the engine's last module
-/// step): the renderer draws the scene at the engine's screen size, then the overlays (the UI
+/// step): the renderer draws the scene at the window's framebuffer size, then the overlays (the UI
 /// layer) draw over it in the order they were added. The finished frame goes to the screen at
 /// the start of the next frame, before anything else is drawn: until then it stays readable,
 /// so a screenshot between frames is the frame exactly as drawn, without copying every frame

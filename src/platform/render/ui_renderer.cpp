@@ -33,9 +33,11 @@ void main() {
 }
 )";
 
-// Shapes are signed distances in screen pixels, so their edges are smooth over one pixel at any
-// size; glyphs read their distance from the atlas, where 0.5 is the edge.
+// Shapes are signed distances in screen units, turned into the framebuffer's pixels, so their
+// edges are smooth over one pixel at any size and density; glyphs read their distance from the
+// atlas, where 0.5 is the edge.
 constexpr const char* kFragmentShader = R"(uniform sampler2D uAtlas;
+uniform float uDensity;
 in vec2 vUv;
 in vec2 vLocal;
 flat in vec2 vHalfSize;
@@ -54,12 +56,12 @@ void main() {
     int kind = int(vShape.x + 0.5);
     float coverage = 1.0;
     if (kind == 1) {
-        coverage = clamp(0.5 - RoundedBox(vLocal, vHalfSize, vShape.y), 0.0, 1.0);
+        coverage = clamp(0.5 - RoundedBox(vLocal, vHalfSize, vShape.y) * uDensity, 0.0, 1.0);
     } else if (kind == 2) {
-        coverage = clamp(0.5 - Ellipse(vLocal, vHalfSize), 0.0, 1.0);
+        coverage = clamp(0.5 - Ellipse(vLocal, vHalfSize) * uDensity, 0.0, 1.0);
     } else if (kind == 3) {
         float centerLine = Ellipse(vLocal, vHalfSize - 0.5 * vShape.y);
-        coverage = clamp(0.5 - (abs(centerLine) - 0.5 * vShape.y), 0.0, 1.0);
+        coverage = clamp(0.5 - (abs(centerLine) - 0.5 * vShape.y) * uDensity, 0.0, 1.0);
     } else if (kind == 4) {
         float distance = texture(uAtlas, vUv).r;
         float width = max(fwidth(distance) * 0.75, 1e-4);
@@ -107,6 +109,7 @@ void UiRenderer::CreateResources() {
     const GLuint program = LinkProgram(kVertexShader, kFragmentShader, "UI");
     program_ = program;
     screenUniform_ = glGetUniformLocation(program_, "uScreen");
+    densityUniform_ = glGetUniformLocation(program_, "uDensity");
     glUseProgram(program_);
     glUniform1i(glGetUniformLocation(program_, "uAtlas"), 0);
 
@@ -164,9 +167,10 @@ void UiRenderer::ReserveQuads(std::size_t quads) {
 
 void UiRenderer::Draw(int width, int height) {
     lastDrawCalls_ = 0;
-    builder_.Build(engine_, ScreenSize{width, height});
+    const ScreenSize screen = engine_.Screen();
+    builder_.Build(engine_, screen);
     const std::size_t quads = builder_.QuadCount();
-    if (quads == 0 || width <= 0 || height <= 0) return;
+    if (quads == 0 || width <= 0 || height <= 0 || screen.width <= 0 || screen.height <= 0) return;
     if (!program_) CreateResources();
 
     const GLboolean depthTest = glIsEnabled(GL_DEPTH_TEST);
@@ -179,7 +183,9 @@ void UiRenderer::Draw(int width, int height) {
     glViewport(0, 0, width, height);
 
     glUseProgram(program_);
-    glUniform2f(screenUniform_, static_cast<float>(width), static_cast<float>(height));
+    glUniform2f(screenUniform_, static_cast<float>(screen.width),
+                static_cast<float>(screen.height));
+    glUniform1f(densityUniform_, static_cast<float>(width) / static_cast<float>(screen.width));
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, atlasTexture_);
     glBindVertexArray(vertexArray_);

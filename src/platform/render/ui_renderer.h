@@ -28,9 +28,11 @@ public:
     UiRenderer(const UiRenderer&) = delete;
     UiRenderer& operator=(const UiRenderer&) = delete;
 
-    /// Lays out the UI for a framebuffer of `width` x `height` pixels and draws it. Leaves depth
-    /// testing, face culling and blending as it found them. Throws std::runtime_error when the
-    /// shader does not build.
+    /// Lays out the UI at the engine's screen size (the window's size in its own units, as
+    /// input and cameras count) and draws it over a framebuffer of `width` x `height` pixels,
+    /// scaled up when a high-density display gives that more pixels. Leaves depth testing, face
+    /// culling and blending as it found them. Throws std::runtime_error when the shader does not
+    /// build.
     void Draw(int width, int height);
 
     /// Quads drawn by the last Draw.
@@ -52,6 +54,7 @@ private:
     unsigned int indexBuffer_ = 0;
     unsigned int atlasTexture_ = 0;
     int screenUniform_ = -1;
+    int densityUniform_ = -1;
     std::size_t vertexCapacity_ = 0;
     std::size_t quadCapacity_ = 0;
     int lastDrawCalls_ = 0;

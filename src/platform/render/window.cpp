@@ -1,5 +1,6 @@
 #include "platform/render/window.h"
 
+#include <cmath>
 #include <string_view>
 
 namespace platform {
@@ -61,7 +62,8 @@ Window::Window(Engine& engine, const WindowOptions& options) : engine_(engine) {
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
 
-    Uint32 flags = SDL_WINDOW_OPENGL;
+    // A high-density display gets a framebuffer of its own pixels, not one scaled up.
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
     window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
@@ -86,6 +88,7 @@ Window::Window(Engine& engine, const WindowOptions& options) : engine_(engine) {
     int width = 0, height = 0;
     SDL_GetWindowSize(window_, &width, &height);
     engine_.Screen() = ScreenSize{width, height};
+    UpdateDrawableSize(engine_.Screen());
     engine_.AddModule(*this);
     engine_.Provide<Window>(this);
 }
@@ -122,8 +125,14 @@ void Window::HandleWindowEvent(const SDL_WindowEvent& event) {
     switch (event.event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESIZED:
-            if (event.data1 > 0 && event.data2 > 0)
+            if (event.data1 > 0 && event.data2 > 0) {
                 engine_.Screen() = ScreenSize{event.data1, event.data2};
+                UpdateDrawableSize(engine_.Screen());
+            }
+            break;
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+            // Onto a display of another density.
+            UpdateDrawableSize(engine_.Screen());
             break;
         case SDL_WINDOWEVENT_MINIMIZED:
         case SDL_WINDOWEVENT_HIDDEN:
@@ -144,6 +153,20 @@ void Window::HandleWindowEvent(const SDL_WindowEvent& event) {
         default:
             break;
     }
+}
+
+void Window::UpdateDrawableSize(const ScreenSize& screen) {
+    int width = 0, height = 0, pixelsWide = 0, pixelsHigh = 0;
+    SDL_GetWindowSize(window_, &width, &height);
+    SDL_GL_GetDrawableSize(window_, &pixelsWide, &pixelsHigh);
+    // The density, not the drawable size itself: a size event names the size it is about, which
+    // the window's own figures may not show yet.
+    const double across =
+        width > 0 && pixelsWide > 0 ? static_cast<double>(pixelsWide) / width : 1.0;
+    const double down =
+        height > 0 && pixelsHigh > 0 ? static_cast<double>(pixelsHigh) / height : 1.0;
+    drawable_ = ScreenSize{static_cast<int>(std::lround(screen.width * across)),
+                           static_cast<int>(std::lround(screen.height * down))};
 }
 
 Subscription Window::AddEventListener(std::function<void(const SDL_Event&)> listener) {

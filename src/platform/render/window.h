@@ -60,6 +60,10 @@ public:
 
     /// Shows the frame drawn into the window's framebuffer.
     void SwapBuffers();
+    /// Size of the window's framebuffer in pixels: the engine's screen size (the window's size
+    /// in its own units, which the UI and input use) times the display's pixel density, so more
+    /// pixels than that on a high-density display or a zoomed browser page.
+    ScreenSize DrawableSize() const { return drawable_; }
     /// Whether the window can be seen: neither minimised nor hidden.
     bool Visible() const;
     /// SDL's name of the video driver in use ("x11", "wayland", "offscreen").
@@ -70,11 +74,14 @@ public:
 private:
     void HandleEvent(const SDL_Event& event);
     void HandleWindowEvent(const SDL_WindowEvent& event);
+    /// Takes the framebuffer's size from a window of `screen` units and the display's density.
+    void UpdateDrawableSize(const ScreenSize& screen);
 
     Engine& engine_;
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
     Uint32 windowId_ = 0;
+    ScreenSize drawable_;
     /// Whether game time stands still because of this window, so only that pause is undone.
     bool pausedTime_ = false;
     Event<const SDL_Event&> listeners_;

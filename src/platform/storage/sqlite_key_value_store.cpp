@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "platform/core/compat/rename_no_replace.h"
+#include "platform/core/log.h"
 #include "platform/core/printable_text.h"
 
 namespace platform {
@@ -227,23 +228,41 @@ std::string SqliteKeyValueStore::Get(std::string_view key) const {
 }
 
 void SqliteKeyValueStore::Set(std::string_view key, std::string_view value) {
-    const StatementUse use(upsert_);
-    const std::string doing = "write " + QuotedExcerpt(key);
-    Check(sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC),
-          doing);
-    Check(
-        sqlite3_bind_text(upsert_, 2, value.data(), static_cast<int>(value.size()), SQLITE_STATIC),
-        doing);
-    // Outside an explicit transaction the statement commits on its own before it returns.
-    Check(sqlite3_step(upsert_), doing);
+    {
+        const StatementUse use(upsert_);
+        const std::string doing = "write " + QuotedExcerpt(key);
+        Check(
+            sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC),
+            doing);
+        Check(sqlite3_bind_text(upsert_, 2, value.data(), static_cast<int>(value.size()),
+                                SQLITE_STATIC),
+              doing);
+        // Outside an explicit transaction the statement commits on its own before it returns.
+        Check(sqlite3_step(upsert_), doing);
+    }
+    // The statement is reset first, so the callback finds the store as after any write.
+    Sync();
 }
 
 void SqliteKeyValueStore::Delete(std::string_view key) {
-    const StatementUse use(delete_);
-    const std::string doing = "delete " + QuotedExcerpt(key);
-    Check(sqlite3_bind_text(delete_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC),
-          doing);
-    Check(sqlite3_step(delete_), doing);
+    {
+        const StatementUse use(delete_);
+        const std::string doing = "delete " + QuotedExcerpt(key);
+        Check(
+            sqlite3_bind_text(delete_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC),
+            doing);
+        Check(sqlite3_step(delete_), doing);
+    }
+    Sync();
+}
+
+void SqliteKeyValueStore::Sync() const {
+    if (!afterCommit_) return;
+    try {
+        afterCommit_();
+    } catch (const std::exception& error) {
+        Log::Error(Printable(file_.string()) + ": after a commit: " + error.what());
+    }
 }
 
 }  // namespace platform

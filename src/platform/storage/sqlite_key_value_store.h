@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 
 #include "platform/storage/key_value_store.h"
 
@@ -47,6 +48,15 @@ public:
     void LockWait(std::chrono::milliseconds wait) { lockWait_ = wait; }
     std::chrono::milliseconds LockWait() const { return lockWait_; }
 
+    /// Calls `callback` after every Set and Delete that committed, never after one that failed,
+    /// and on Sync. The browser keeps the database in the page's memory and copies it to lasting
+    /// storage from here. One callback: a new one replaces the one before, an empty one removes
+    /// it. An exception it throws is logged; the commit stands.
+    void AfterCommit(std::function<void()> callback) { afterCommit_ = std::move(callback); }
+    /// Calls the after-commit callback now, without a commit: when the window is hidden or the
+    /// session ends, which may be the last chance before the program goes.
+    void Sync() const;
+
     /// Takes the write lock and gives it back at once, writing nothing: throws StorageError
     /// (ReadOnly, Locked, or another fault) when the store could not be written now.
     void CheckWritable();
@@ -78,6 +88,7 @@ private:
     sqlite3_stmt* select_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* delete_ = nullptr;
+    std::function<void()> afterCommit_;
 };
 
 }  // namespace platform

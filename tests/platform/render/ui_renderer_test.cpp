@@ -13,6 +13,7 @@
 #include "platform/render/ui_renderer.h"
 #include "platform/render/window.h"
 #include "platform/ui/ui_fixture.h"
+#include "platform/ui/world_text.h"
 
 namespace {
 
@@ -209,6 +210,50 @@ TEST_F(UiRendererTest, GameScreenDrawsOffscreen) {
         for (int x = 0; x < kWidth; x += 4)
             if (At(x, y)[0] > 200 && At(x, y)[1] < 60) ++red;
     EXPECT_EQ(red, 0);
+}
+
+TEST_F(UiRendererTest, AHighDensityFramebufferShowsTheLayoutOfTheWindowsUnits) {
+    // Shapes of every kind, laid out for the 1280 x 720 reference.
+    BuildScreen([&](GameObject& root) {
+        AddImage(root, "Box", {{0, 1}, {0, 1}, {0, 1}, {40, -40}, {300, 120}},
+                 Color(1.0f, 0.55f, 0.1f, 1), "rounded");
+        AddImage(root, "Dot", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {160, 160}},
+                 Color(0.2f, 0.9f, 0.3f, 1), "circle");
+        AddImage(root, "Ring", {{1, 0}, {1, 0}, {1, 0}, {-60, 60}, {200, 200}},
+                 Color(0.9f, 0.9f, 1.0f, 1), "ring");
+        // A label in the world, placed by the camera, which counts in the window's units.
+        platform::GameObject& sign = root.GetScene()->CreateObject("Sign");
+        sign.Position(platform::Vec3(-4, -3, 10));
+        auto& label = sign.AddComponent<platform::WorldText>();
+        label.text = "MINE";
+        label.height = 1.0f;
+        label.color = Color(1, 0, 1, 1);
+    });
+    Render();
+    const platform::FrameImage plain = frame;
+    // The same window on a display of twice the density: the window is 640 x 360 of its own
+    // units over the same 1280 x 720 pixels, so the picture is the same.
+    engine.Screen() = {kWidth / 2, kHeight / 2};
+    Render();
+    ASSERT_EQ(frame.width, kWidth);
+    int differing = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const auto a = plain.Pixel(x, y), b = frame.Pixel(x, y);
+            for (int c = 0; c < 3; ++c)
+                if (std::abs(a[static_cast<std::size_t>(c)] - b[static_cast<std::size_t>(c)]) > 24)
+                    ++differing;
+        }
+    // Only rounding along the shapes' edges may differ.
+    EXPECT_LT(differing, 200);
+    ExpectColor(190, 620, {255, 140, 26}, "the box");
+    ExpectColor(640, 360, {51, 230, 77}, "the dot");
+    int magenta = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            if (const auto rgb = At(x, y); rgb[0] > 200 && rgb[1] < 60 && rgb[2] > 200) ++magenta;
+    EXPECT_GT(magenta, 300) << "the world label";
+    ExpectColor(1120, 255, {230, 230, 255}, "the ring's outline at its top");
 }
 
 TEST_F(UiRendererTest, EffectAmountGreysWidgetsOfASharedOrOwnMaterial) {

@@ -268,6 +268,49 @@ TEST_F(SqliteKeyValueStoreTest, AStartingWriterWaitsForALockThatIsSoonGivenBack)
     EXPECT_EQ(OpenForWriting(file, 2000ms), "");
 }
 
+TEST_F(SqliteKeyValueStoreTest, TheAfterCommitCallbackRunsOncePerCommitAndNeverForAFailedOne) {
+    SqliteKeyValueStore store(file, 4ms);
+    int calls = 0;
+    store.AfterCommit([&] { ++calls; });
+    struct Step {
+        const char* what;
+        std::function<void()> run;
+        int calls;
+    };
+    std::unique_ptr<HoldingChild> holder;
+    const Step steps[] = {
+        {"a write", [&] { store.Set("saveKey", "first"); }, 1},
+        {"a second write", [&] { store.Set("saveKey", "second"); }, 2},
+        {"a delete", [&] { store.Delete("saveKey"); }, 3},
+        {"another process takes the lock", [&] { holder = HoldWriteLock(file); }, 3},
+        {"a write refused by the lock", [&] { EXPECT_THROW(store.Set("k", "v"), StorageError); },
+         3},
+        {"a delete refused by the lock", [&] { EXPECT_THROW(store.Delete("k"), StorageError); }, 3},
+        {"the lock is given back", [&] { holder->Kill(); }, 3},
+        {"a write after it", [&] { store.Set("k", "v"); }, 4},
+        {"a sync without a commit", [&] { store.Sync(); }, 5},
+    };
+    for (const Step& step : steps) {
+        step.run();
+        EXPECT_EQ(calls, step.calls) << step.what;
+    }
+
+    // One callback: a new one replaces the old, an empty one removes it.
+    int replaced = 0;
+    store.AfterCommit([&] { ++replaced; });
+    store.Set("k", "w");
+    EXPECT_EQ(calls, 5);
+    EXPECT_EQ(replaced, 1);
+    store.AfterCommit({});
+    store.Set("k", "x");
+    EXPECT_EQ(replaced, 1);
+
+    // A callback that throws leaves the commit standing, and the caller sees no failure.
+    store.AfterCommit([] { throw std::runtime_error("the page's storage is full"); });
+    EXPECT_NO_THROW(store.Set("k", "kept"));
+    EXPECT_EQ(store.Get("k"), "kept");
+}
+
 TEST_F(SqliteKeyValueStoreTest, MoveAsideTakesTheFirstFreeNameWithTheLogFiles) {
     const auto write = [&](const std::string& text) {
         folder.Write("storage.sqlite3", text);
