@@ -47,6 +47,19 @@ async function onPage(page, point) {
            y: box.top + point[1] * box.height / screen[1] };
 }
 
+/// Waits (a few seconds of play at most: the game screen fills its counters once start-up is
+/// done) until the money counter shows `money`; resolves with the status then.
+async function counterShows(page, money) {
+  try {
+    await page.waitForFunction((text) => window.prospector.status().moneyText === text,
+                               { timeout: 15000 }, String(money));
+  } catch (error) {
+    const now = await status(page);
+    assert.fail(`the money counter shows ${now.moneyText}, not ${money}`);
+  }
+  return status(page);
+}
+
 /// Waits until the game time has gone on by `seconds` (the page may run slowly).
 async function playFor(page, seconds) {
   const from = (await status(page)).time;
@@ -60,9 +73,8 @@ test('the page plays, stores and keeps the record over a reload and a browser re
   const profile = tempFolder('chromium');
   try {
     let { browser, page } = await openGame(server.url, profile);
-    let now = await status(page);
+    let now = await counterShows(page, 0);
     assert.equal(now.money, 0, 'a fresh game has no money');
-    assert.equal(now.moneyText, '0');
 
     // A drag on the lower half of the canvas is the floating joystick: the character walks.
     const from = now.position;
@@ -80,23 +92,19 @@ test('the page plays, stores and keeps the record over a reload and a browser re
     assert.ok(now.moneyButton, 'the money button is shown');
     const button = await onPage(page, now.moneyButton);
     await page.mouse.click(button.x, button.y);
-    await page.waitForFunction(() => window.prospector.status().money === 100, { timeout: 10000 });
-    await playFor(page, 0.5);
-    now = await status(page);
-    assert.equal(now.moneyText, '100');
+    now = await counterShows(page, 100);
+    assert.equal(now.money, 100);
     await page.waitForFunction(() => window.prospector.stored(), { timeout: 10000 });
 
     await page.reload();
     await page.waitForFunction(started, { timeout: 60000 });
-    now = await status(page);
+    now = await counterShows(page, 100);
     assert.equal(now.money, 100, 'the stored money after a reload');
-    assert.equal(now.moneyText, '100');
     await browser.close();
 
     ({ browser, page } = await openGame(server.url, profile));
-    now = await status(page);
+    now = await counterShows(page, 100);
     assert.equal(now.money, 100, 'the stored money after the browser was restarted');
-    assert.equal(now.moneyText, '100');
     await browser.close();
   } finally {
     server.stop();
