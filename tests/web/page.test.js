@@ -110,3 +110,28 @@ test('the page plays, stores and keeps the record over a reload and a browser re
     server.stop();
   }
 });
+
+test('a browser without WebGL 2 is told so, and the game is not loaded', { timeout: 120000 },
+     async () => {
+  const server = await servePage();
+  const browser = await puppeteer.launch({
+    executablePath: builds.chromium, headless: true, userDataDir: tempFolder('chromium-nogl'),
+    args: [...chromiumFlags, '--disable-3d-apis'],
+  });
+  try {
+    const page = await browser.newPage();
+    await page.goto(server.url);
+    await page.waitForSelector('#problem', { visible: true, timeout: 30000 });
+    const shown = await page.evaluate(() => ({
+      text: document.getElementById('problem').innerText,
+      loading: getComputedStyle(document.getElementById('loading')).display,
+      program: Boolean(document.querySelector('script[src="prospector.js"]')),
+    }));
+    assert.match(shown.text, /WebGL 2/);
+    assert.equal(shown.loading, 'none', 'the loading bar is gone');
+    assert.equal(shown.program, false, 'the game was not loaded');
+  } finally {
+    await browser.close();
+    server.stop();
+  }
+});
