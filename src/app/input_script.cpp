@@ -27,9 +27,11 @@ double Number(const json& line, const char* name) {
 }
 
 void OnlyMembers(const json& line, std::initializer_list<const char*> allowed) {
-    for (const auto& [key, value] : line.items())
+    for (const auto& item : line.items()) {
+        const std::string& key = item.key();
         if (std::none_of(allowed.begin(), allowed.end(), [&](const char* a) { return key == a; }))
             throw LineError{"unknown member \"" + platform::Printable(key) + "\""};
+    }
 }
 
 int Coordinate(const json& line, const char* name, int size) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <optional>
 
+#include "platform/core/compat/to_chars.h"
 #include "platform/core/printable_text.h"
 
 namespace app {
@@ -43,7 +44,7 @@ std::string FormatNumber(double value) {
     const auto format =
         std::abs(value) < 1e15 ? std::chars_format::fixed : std::chars_format::general;
     char text[64];
-    const auto result = std::to_chars(text, text + sizeof text, value, format);
+    const auto result = platform::compat::ToChars(text, text + sizeof text, value, format);
     return std::string(text, result.ptr);
 }
 

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "platform/core/compat/to_chars.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene_part.h"
 #include "platform/engine.h"
@@ -52,8 +53,8 @@ void RadiationBar::ChangeValue(float v) {
     // One digit after the point whatever the locale; a readout of any dose the game reaches
     // fits the string's own buffer, so a frame's new value does not allocate.
     char digits[64];
-    const auto written = std::to_chars(digits, digits + sizeof digits, Map(t, 0, 1, 0, 10),
-                                       std::chars_format::fixed, 1);
+    const auto written = platform::compat::ToChars(
+        digits, digits + sizeof digits, Map(t, 0, 1, 0, 10), std::chars_format::fixed, 1);
     readout.text.assign(digits, written.ptr);
     ShowFill(bar, t);
 }

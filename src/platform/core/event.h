@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/compat/atomic_shared_ptr.h"
+
 namespace platform {
 
 namespace detail {
@@ -105,7 +107,7 @@ private:
     using List = std::vector<Entry>;
 
     struct Core final : detail::EventLink {
-        std::atomic<std::shared_ptr<const List>> handlers;
+        compat::AtomicSharedPtr<const List> handlers;
         std::atomic<std::uint64_t> nextId{1};
 
         template <typename Edit>

@@ -40,11 +40,14 @@ void RenderModule::EndFrame() {
 }
 
 void RenderModule::LimitFramesInFlight() {
+    // The browser keeps its frames in flight in bounds itself, and WebGL allows no wait here.
+#ifndef __EMSCRIPTEN__
     if (lastFrameDone_) {
         glClientWaitSync(lastFrameDone_, GL_SYNC_FLUSH_COMMANDS_BIT, kFrameWaitNanoseconds);
         glDeleteSync(lastFrameDone_);
     }
     lastFrameDone_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+#endif
 }
 
 Subscription RenderModule::AddOverlay(std::function<void(int width, int height)> overlay) {

@@ -25,6 +25,13 @@ bool Requested(const char* setting, std::string_view driver) {
 
 constexpr const char* kHeadlessHint = "; run with --headless to play without a window";
 
+/// The context the window asks for, as its errors name it.
+#ifdef __EMSCRIPTEN__
+constexpr const char* kContext = "WebGL 2 (OpenGL ES 3.0)";
+#else
+constexpr const char* kContext = "OpenGL 3.3 core";
+#endif
+
 }  // namespace
 
 WindowDriver::WindowDriver(bool inBackground) {
@@ -47,9 +54,16 @@ WindowDriver::WindowDriver(bool inBackground) {
     }
 
     // Before the driver loads: on X11 the kind of context asked for picks GLX or EGL.
+#ifdef __EMSCRIPTEN__
+    // The browser's WebGL 2 is an OpenGL ES 3.0 context.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+#else
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+#endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
@@ -100,8 +114,8 @@ Window::Window(Engine& engine, std::unique_ptr<WindowDriver> video, const Window
     if (!context_) {
         const std::string error = SDL_GetError();
         SDL_DestroyWindow(window_);
-        throw WindowError("cannot create an OpenGL 3.3 core context on the " + driver +
-                          " video driver: " + error + kHeadlessHint);
+        throw WindowError(std::string("cannot create an ") + kContext + " context on the " +
+                          driver + " video driver: " + error + kHeadlessHint);
     }
     SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
     windowId_ = SDL_GetWindowID(window_);

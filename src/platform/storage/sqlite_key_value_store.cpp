@@ -10,6 +10,7 @@
 #include <optional>
 #include <thread>
 
+#include "platform/core/compat/rename_no_replace.h"
 #include "platform/core/log.h"
 #include "platform/core/printable_text.h"
 
@@ -184,8 +185,7 @@ std::filesystem::path SqliteKeyValueStore::MoveAside(const std::filesystem::path
     };
     const auto move = [](const std::filesystem::path& from, const std::filesystem::path& to) {
         // RENAME_NOREPLACE: a name taken in the meantime is never overwritten.
-        if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
-            return true;
+        if (compat::RenameNoReplace(from.c_str(), to.c_str()) == 0) return true;
         if (errno == EEXIST) return false;
         throw StorageError("cannot move " + Printable(from.string()) + " to " +
                            Printable(to.string()) + ": " + std::strerror(errno));

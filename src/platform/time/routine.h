@@ -9,10 +9,11 @@
 //   StartRoutine("Mining", Mining());
 #pragma once
 
-#include <coroutine>
 #include <exception>
 #include <memory>
 #include <utility>
+
+#include "platform/core/compat/coroutine.h"
 
 namespace platform {
 

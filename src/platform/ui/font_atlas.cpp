@@ -53,8 +53,9 @@ std::string CacheKey(const std::array<const std::string*, 2>& paths) {
         if (error) return {};
         const auto modified = std::filesystem::last_write_time(*path, error);
         if (error) return {};
+        // libc++ counts file times in a 128-bit integer, which to_string does not take.
         key += "\n" + *path + " " + std::to_string(size) + " " +
-               std::to_string(modified.time_since_epoch().count());
+               std::to_string(static_cast<long long>(modified.time_since_epoch().count()));
     }
     return key;
 }
