@@ -93,45 +93,46 @@ TEST(AutopilotGates, WithMoneyEnoughItReachesWorld1Within600Seconds) {
     EXPECT_NE(printed.find(" s: segment risen: World1/Segment0\n"), std::string::npos);
 }
 
-TEST(AutopilotGates, AGateFarAcrossTheBridgeIsWalkedToTheWholeWay) {
-    // From the start to the gate of world 1's second segment, the dearest gate the money covers,
-    // with every upgrade the menu sells bought: nothing else to do but that long walk.
+/// A gate of world 1 the money just covers, with every upgrade the menu sells bought: nothing
+/// else to do but walk to it and pay.
+struct WorldOneGate {
+    const char* name;
+    int openSections;
+    int money;
+    const char* paid;
+};
+
+class AutopilotWorldOneGate : public ::testing::TestWithParam<WorldOneGate> {};
+
+TEST_P(AutopilotWorldOneGate, IsReachedAndPaidWithoutGivingUp) {
+    const WorldOneGate& gate = GetParam();
     Vennor::PlayerData record;
     record.tutorialCompleted = true;
-    record.lastOpenSectionId = 6;
-    record.money = 52;
+    record.lastOpenSectionId = gate.openSections;
+    record.money = gate.money;
     record.storageLevel = 5;
     record.scannerLevel = 4;
     record.costumeLevel = 4;
     std::string printed;
+    const int wanted = gate.openSections + 1;
     EXPECT_TRUE(PlayUntil(
         record, 120.0,
-        [](const Vennor::PlayerData& player) { return player.lastOpenSectionId >= 7; }, printed))
+        [wanted](const Vennor::PlayerData& player) { return player.lastOpenSectionId >= wanted; },
+        printed))
         << printed;
-    EXPECT_NE(printed.find(" s: paid the gate of World1/Segment1: 52\n"), std::string::npos)
-        << printed;
+    EXPECT_NE(printed.find(gate.paid), std::string::npos) << printed;
     EXPECT_EQ(printed.find("giving up on pay at a gate"), std::string::npos) << printed;
 }
 
-TEST(AutopilotGates, AGateFacingASegmentStillDownIsReachedRoundItsWalls) {
-    // World 1's last gate stands on its tile facing the segment it opens, whose walls stand
-    // between it and the world's middle: the straight way in is blocked.
-    Vennor::PlayerData record;
-    record.tutorialCompleted = true;
-    record.lastOpenSectionId = 9;
-    record.money = 113;
-    record.storageLevel = 5;
-    record.scannerLevel = 4;
-    record.costumeLevel = 4;
-    std::string printed;
-    EXPECT_TRUE(PlayUntil(
-        record, 120.0,
-        [](const Vennor::PlayerData& player) { return player.lastOpenSectionId >= 10; }, printed))
-        << printed;
-    EXPECT_NE(printed.find(" s: paid the gate of World1/Segment4: 113\n"), std::string::npos)
-        << printed;
-    EXPECT_EQ(printed.find("giving up on pay at a gate"), std::string::npos) << printed;
-}
+INSTANTIATE_TEST_SUITE_P(
+    Gates, AutopilotWorldOneGate,
+    ::testing::Values(
+        // The second segment's gate is a long walk from the start, across the bridge.
+        WorldOneGate{"FarAcrossTheBridge", 6, 52, " s: paid the gate of World1/Segment1: 52\n"},
+        // The last gate faces the segment it opens, whose walls block the straight way in.
+        WorldOneGate{"FacingASegmentStillDown", 9, 113,
+                     " s: paid the gate of World1/Segment4: 113\n"}),
+    [](const ::testing::TestParamInfo<WorldOneGate>& info) { return info.param.name; });
 
 TEST(RunReport, HoldsExactlyWhatAPlayerCouldSeeAtTheEnd) {
     Vennor::PlayerData record;
