@@ -101,33 +101,35 @@ emscripten_version() {
   emcc --version | head -n 1 | grep -oE '[0-9]+\.[0-9]+\.[0-9]+' | head -n 1
 }
 
+# Builds and installs a CMake project from Debian's source package `$1` into the prefix, once
+# (the marker `.$2` says it is there); the rest are its configure options. A failing step shows
+# the end of its log.
+build_cmake_library() {
+  local package=$1 name=$2 source log="$cache/build/$2.log"
+  shift 2
+  [ -f "$prefix/.$name" ] && return
+  source=$(fetch_source "$package")
+  say "building $name"
+  {
+    emcmake cmake -S "$source" -B "$cache/build/$name" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+      -DCMAKE_INSTALL_PREFIX="$prefix" "$@" &&
+      cmake --build "$cache/build/$name" -j "$jobs" &&
+      cmake --install "$cache/build/$name"
+  } >"$log" 2>&1 || { tail -n 30 "$log"; exit 1; }
+  touch "$prefix/.$name"
+}
+
 build_sdl2() {
-  [ -f "$prefix/.sdl2" ] && return
-  local source
-  source=$(fetch_source libsdl2)
-  say "building SDL2 (its configure takes a few minutes, once)"
-  emcmake cmake -S "$source" -B "$cache/build/sdl2" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_INSTALL_PREFIX="$prefix" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
-    -DSDL_THREADS=OFF >"$cache/build/sdl2.log" 2>&1 || { tail -n 30 "$cache/build/sdl2.log"; exit 1; }
-  cmake --build "$cache/build/sdl2" -j "$jobs" >>"$cache/build/sdl2.log" 2>&1
-  cmake --install "$cache/build/sdl2" >>"$cache/build/sdl2.log" 2>&1
-  touch "$prefix/.sdl2"
+  # Its configure takes a few minutes, once.
+  build_cmake_library libsdl2 sdl2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
+    -DSDL_THREADS=OFF
 }
 
 build_bullet() {
-  [ -f "$prefix/.bullet" ] && return
-  local source
-  source=$(fetch_source bullet)
-  say "building Bullet"
-  emcmake cmake -S "$source" -B "$cache/build/bullet" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=OFF -DINSTALL_LIBS=ON \
+  build_cmake_library bullet bullet -DBUILD_SHARED_LIBS=OFF -DINSTALL_LIBS=ON \
     -DBUILD_BULLET2_DEMOS=OFF -DBUILD_CPU_DEMOS=OFF -DBUILD_OPENGL3_DEMOS=OFF \
     -DBUILD_EXTRAS=OFF -DBUILD_UNIT_TESTS=OFF -DBUILD_PYBULLET=OFF -DBUILD_ENET=OFF \
-    -DBUILD_CLSOCKET=OFF -DUSE_GRAPHICAL_BENCHMARK=OFF -DBULLET2_MULTITHREADING=OFF \
-    >"$cache/build/bullet.log" 2>&1 || { tail -n 30 "$cache/build/bullet.log"; exit 1; }
-  cmake --build "$cache/build/bullet" -j "$jobs" >>"$cache/build/bullet.log" 2>&1
-  cmake --install "$cache/build/bullet" >>"$cache/build/bullet.log" 2>&1
-  touch "$prefix/.bullet"
+    -DBUILD_CLSOCKET=OFF -DUSE_GRAPHICAL_BENCHMARK=OFF -DBULLET2_MULTITHREADING=OFF
 }
 
 # SQLite's source tree makes its one-file amalgamation, which is compiled into a static library.
