@@ -21,6 +21,8 @@ namespace {
 constexpr float kFriction = 0.6f;
 /// Angular damping of simulated bodies, so rolling comes to rest.
 constexpr float kAngularDamping = 0.05f;
+/// Slots of each of Bullet's pools: over ten times the most the game holds at once.
+constexpr int kManifoldPoolSize = 512;
 
 /// Which groups each group pairs with. Static shapes never pair with each other, and only
 /// triggers need kinematic shapes and characters; characters find static solids by sweeping.
@@ -159,6 +161,13 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy
 }  // namespace physics_detail
 
 // The world -----------------------------------------------------------------------------------
+
+btDefaultCollisionConstructionInfo Physics::World::PoolSizes() {
+    btDefaultCollisionConstructionInfo sizes;
+    sizes.m_defaultMaxPersistentManifoldPoolSize = kManifoldPoolSize;
+    sizes.m_defaultMaxCollisionAlgorithmPoolSize = kManifoldPoolSize;
+    return sizes;
+}
 
 Physics::World::World(Physics& owner) : physics(owner) {
     world.setForceUpdateAllAabbs(false);

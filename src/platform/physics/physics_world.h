@@ -137,8 +137,14 @@ struct Physics::World {
     /// Step part 3: simulated bodies that moved write their placement back.
     void WriteBack();
 
+    /// Bullet's pools of contact manifolds and collision algorithms, in slots made (and touched)
+    /// up front. Bullet's default of 4,096 each is 4.5 MB, over a third of a headless start; the
+    /// game holds at most 44 manifolds at once, at ten times its content too. Past the pool Bullet
+    /// takes from the heap.
+    static btDefaultCollisionConstructionInfo PoolSizes();
+
     Physics& physics;
-    btDefaultCollisionConfiguration configuration;
+    btDefaultCollisionConfiguration configuration{PoolSizes()};
     /// Before the dispatcher, which hands it trigger overlaps.
     physics_detail::ContactReports reports;
     physics_detail::Dispatcher dispatcher{&configuration, reports};

@@ -2,9 +2,11 @@
 // between the two, and bodies left without support.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "physics_fixture.h"
 
@@ -206,6 +208,33 @@ TEST_F(PhysicsBodyTest, TeleportedBodyPartsFromWhatItTouched) {
     crate->Position(Vec3(10, 10, 0));
     StepPhysics(1);
     EXPECT_EQ(log.entries.back(), (ContactLog::Entry{"part", "Tile", steps}));
+}
+
+TEST_F(PhysicsBodyTest, MoreRestingContactsThanBulletsPoolsHoldAllHold) {
+    // Bullet keeps a few hundred contact manifolds in a pool made up front; the ones past it
+    // come from the heap and hold as well.
+    constexpr int kSide = 28;
+    std::vector<GameObject*> crates;
+    Build([&](Scene& scene) {
+        GameObject& floor = scene.CreateObject("Floor");
+        floor.AddComponent<BoxCollider>();
+        floor.LocalScale(Vec3(40.0f, 1.0f, 40.0f));
+        floor.Position(Vec3(0, -0.5f, 0));
+        for (int i = 0; i < kSide * kSide; ++i) {
+            GameObject& crate = scene.CreateObject("Crate");
+            crate.Position(Vec3(static_cast<float>(i % kSide - kSide / 2),
+                                0.3f + 0.01f * static_cast<float>(i % 7),
+                                static_cast<float>(i / kSide - kSide / 2)));
+            crate.LocalScale(Vec3(0.5f));
+            crate.AddComponent<RigidBody>();
+            crate.AddComponent<BoxCollider>();
+            crates.push_back(&crate);
+        }
+    });
+    StepPhysics(60);
+    int resting = 0;
+    for (const GameObject* crate : crates) resting += std::abs(crate->Position().y - 0.25f) < 0.02f;
+    EXPECT_EQ(resting, kSide * kSide);
 }
 
 TEST_F(PhysicsBodyTest, NonPositiveMassIsRefused) {
