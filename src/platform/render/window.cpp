@@ -3,6 +3,8 @@
 #include <cmath>
 #include <string_view>
 
+#include "platform/render/gl.h"
+
 namespace platform {
 
 namespace {
@@ -117,6 +119,13 @@ Window::Window(Engine& engine, std::unique_ptr<WindowDriver> video, const Window
         throw WindowError(std::string("cannot create an ") + kContext + " context on the " +
                           driver + " video driver: " + error + kHeadlessHint);
     }
+    // The window starts black, never with what its memory held before. Cleared now, the
+    // driver sets up the window's buffers on its own threads (a software rasteriser spends
+    // milliseconds touching them first) while the caller goes on to build shaders and start the
+    // scene, instead of when the first frame is drawn.
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glFlush();
     SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
     windowId_ = SDL_GetWindowID(window_);
 

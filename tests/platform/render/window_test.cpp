@@ -4,9 +4,11 @@
 // of however the window fares.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/render/render_fixture.h"
 #include "platform/render/window.h"
@@ -161,6 +163,18 @@ TEST_F(WindowModules, TheWindowPumpsItsEventsBeforeModulesMadeBeforeIt) {
         EXPECT_TRUE(witness.heardBefore);
     }
     engine.RemoveModule(witness);
+}
+
+TEST_F(WindowEvents, OpensClearedBeforeAnyFrameIsDrawn) {
+    // Black, and at the far depth: what a window's memory held before never shows.
+    const platform::FrameImage image = platform::Renderer::ReadPixels(320, 200);
+    std::size_t black = 0;
+    for (std::size_t i = 0; i < image.rgba.size(); i += 4)
+        black += image.rgba[i] == 0 && image.rgba[i + 1] == 0 && image.rgba[i + 2] == 0;
+    EXPECT_EQ(black, image.rgba.size() / 4);
+    std::vector<float> depth(320 * 200, 0.0f);
+    glReadPixels(0, 0, 320, 200, GL_DEPTH_COMPONENT, GL_FLOAT, depth.data());
+    EXPECT_EQ(std::count(depth.begin(), depth.end(), 1.0f), static_cast<long>(depth.size()));
 }
 
 TEST_F(WindowEvents, IsTheEnginesWindowServiceWhileItLives) {
