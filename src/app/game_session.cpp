@@ -47,6 +47,9 @@ GameSession::GameSession(const PlayOptions& options, std::ostream& out)
       script_(options.inputScript.empty()
                   ? std::vector<ScriptedInput>{}
                   : ReadInputScript(options.inputScript, {options.width, options.height})),
+      video_(options.headless ? nullptr
+                              : std::make_unique<platform::WindowDriver>(
+                                    platform::WindowDriver::kLoadsInBackground)),
       dataDir_(PrepareDataDir(options)),
       lock_(LockDataDir(dataDir_)),
       store_(DataDir::OpenStore(dataDir_, true)),
@@ -73,11 +76,6 @@ GameSession::GameSession(const PlayOptions& options, std::ostream& out)
 
     // The font atlas is the dearest part of a windowed start; the data folder keeps it.
     platform::FontAtlas::SharedCacheDirectory(dataDir_);
-    if (!options_.headless)
-        // Loading the video driver is most of opening a window; it runs while the scene is
-        // built, which needs no window.
-        video_ =
-            std::make_unique<platform::WindowDriver>(platform::WindowDriver::kLoadsInBackground);
     physics_ = std::make_unique<platform::PhysicsModule>(engine_);
     input_ = std::make_unique<platform::Input>(engine_);
 

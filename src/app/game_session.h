@@ -73,6 +73,10 @@ private:
     std::ostream& out_;
     /// Read first, so a bad script stops the run before the data folder is touched.
     std::vector<ScriptedInput> script_;
+    /// The video driver while it loads, until the window takes it. Loading it is most of opening
+    /// a window, so it starts before anything else and runs while the data folder is opened and
+    /// the scene is built, which need no window.
+    std::unique_ptr<platform::WindowDriver> video_;
     std::filesystem::path dataDir_;
     DataDirLock lock_;
     std::unique_ptr<platform::SqliteKeyValueStore> store_;
@@ -81,8 +85,6 @@ private:
     platform::AssetLibrary assets_;
     platform::SceneLoader loader_;
     platform::Engine engine_;
-    /// The video driver while it loads, until the window takes it.
-    std::unique_ptr<platform::WindowDriver> video_;
     std::unique_ptr<platform::Window> window_;
     std::unique_ptr<platform::PhysicsModule> physics_;
     std::unique_ptr<platform::Input> input_;
