@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config clang-format
   libsdl2-dev libepoxy-dev libbullet-dev libsqlite3-dev libglm-dev
-  nlohmann-json3-dev libcli11-dev libspdlog-dev libstb-dev fonts-dejavu-core
+  nlohmann-json3-dev libcli11-dev libspdlog-dev libfmt-dev libstb-dev fonts-dejavu-core
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libgl1-mesa-dri libegl-mesa0 libegl1
 )
