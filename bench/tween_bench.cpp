@@ -25,7 +25,7 @@ void BM_TweenPass(benchmark::State& state) {
     std::vector<platform::Image*> images;
     engine.LoadScene([&](platform::Scene& scene) {
         for (int i = 0; i < count; ++i) {
-            platform::GameObject& parent = scene.CreateObject("P" + std::to_string(i));
+            platform::GameObject& parent = scene.CreateObject('P' + std::to_string(i));
             platform::GameObject& child = parent.CreateChild("C");
             objects.push_back(i % 2 ? &child : &parent);
             if (i % 6 == 5) images.push_back(&child.AddComponent<platform::Image>());

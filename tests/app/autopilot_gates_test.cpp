@@ -13,6 +13,7 @@
 
 #include "app/data_dir.h"
 #include "app/game_session.h"
+#include "case_name.h"
 #include "framework/bootstrap.h"
 #include "framework/installers/player_data_installer.h"
 #include "framework/save/save_extension.h"
@@ -132,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The last gate faces the segment it opens, whose walls block the straight way in.
         WorldOneGate{"FacingASegmentStillDown", 9, 113,
                      " s: paid the gate of World1/Segment4: 113\n"}),
-    [](const ::testing::TestParamInfo<WorldOneGate>& info) { return info.param.name; });
+    test_support::CaseName());
 
 TEST(RunReport, HoldsExactlyWhatAPlayerCouldSeeAtTheEnd) {
     Vennor::PlayerData record;

@@ -76,10 +76,13 @@ TEST_F(AutopilotRouteTest, CrossesFromTileToTileOverWhatStandsPastWhatStandsOnTh
             ASSERT_NE(tile, nullptr) << point.x << ", " << point.z;
             EXPECT_EQ(tile->Path().find("World1/Segment5"), std::string::npos) << tile->Path();
             // One edge at a time (the first step from wherever the walk starts on its tile).
-            if (steps > 0) EXPECT_LT(Flat(at, point), 2.3f) << tile->Path();
+            if (steps > 0) {
+                EXPECT_LT(Flat(at, point), 2.3f) << tile->Path();
+            }
             // No machine or deposit on the way: only the last tile may hold one (the goal).
-            if (Flat(point, c.to) > 1.2f)
+            if (Flat(point, c.to) > 1.2f) {
                 for (const Vec3& solid : fixed) EXPECT_GT(Flat(point, solid), 0.9f) << tile->Path();
+            }
             at = point;
             ++steps;
         }

@@ -143,8 +143,9 @@ TEST(FaultyInput, EachFileOrValueGetsItsLine) {
         EXPECT_THAT(lines, ::testing::Contains(c.line)) << c.what << "\n" << printed;
         // `assets check` reports on its output and ends with a summary; the others refuse in
         // one line.
-        if (c.command != check && c.status == 1)
+        if (c.command != check && c.status == 1) {
             EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << c.what;
+        }
     }
 }
 

@@ -76,7 +76,9 @@ TEST_F(GameDataTest, RadiationNotifiesExceptForNothingLeftInsideASafeArea) {
         game.Radiation(c.value);
         EXPECT_FLOAT_EQ(game.Radiation(), c.value);  // stored either way
         EXPECT_EQ(heard.size(), c.raised ? 1u : 0u) << c.inSaveZone << " " << c.value;
-        if (c.raised && !heard.empty()) EXPECT_FLOAT_EQ(heard[0], c.value);
+        if (c.raised && !heard.empty()) {
+            EXPECT_FLOAT_EQ(heard[0], c.value);
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "case_name.h"
 #include "entry_points.h"
 
 namespace {
@@ -43,6 +44,6 @@ TEST_P(FuzzRegressions, EveryKeptInputPasses) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EntryPoints, FuzzRegressions, ::testing::ValuesIn(WithRegressions()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         test_support::CaseName());
 
 }  // namespace

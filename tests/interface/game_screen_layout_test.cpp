@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "allocation_counter.h"
+#include "case_name.h"
 #include "driver_leak_allowance.h"
 #include "game_screen_fixture.h"
 #include "interface/lose_ui.h"
@@ -119,7 +120,7 @@ TEST_P(GameScreenLayout, WidgetsShownTogetherDoNotOverlapAndTextsFit) {
 }
 
 INSTANTIATE_TEST_SUITE_P(GameScreen, GameScreenLayout, ::testing::ValuesIn(kOrientations),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         test_support::CaseName());
 
 // The quads of the whole screen, menu open, are built every frame: without allocating while the
 // texts stay, and while a counter ticks at the same length.
@@ -320,7 +321,7 @@ TEST_P(GameScreenPicture, ShowsTheLoseScreenOverTheGame) {
 }
 
 INSTANTIATE_TEST_SUITE_P(GameScreen, GameScreenPicture, ::testing::ValuesIn(kOrientations),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         test_support::CaseName());
 
 }  // namespace
 }  // namespace interface_test

@@ -44,7 +44,7 @@ INSTANTIATE_TEST_SUITE_P(GameUi, GameUiParts,
                                            MissingPart{"hapticBtn", Unset<SettingsButtonComponent>},
                                            MissingPart{"upgradeMenu", Unset<platform::GameObject>},
                                            MissingPart{"levelCostume", Unset<platform::Text>}),
-                         [](const auto& info) { return std::string(info.param.field); });
+                         [](const auto& test) { return std::string(test.param.field); });
 
 class GameUiPartOfAPart : public progression_test::ProgressionFixture {};
 

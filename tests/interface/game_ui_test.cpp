@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "case_name.h"
 #include "data/upgrade_config.h"
 #include "framework/extensions/reflection_extensions.h"
 #include "framework/installers/player_data_installer.h"
@@ -140,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {"20", "LEVEL 1", true, 0},
                 {"25", "LEVEL 1", false, 1},
                 {"19", "LEVEL 2", true, 0}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test_support::CaseName());
 
 TEST_F(GameUiTest, MoneyGainedWhileTheMenuIsOpenChangesNoRowUntilItReopens) {
     Vennor::PlayerData record;

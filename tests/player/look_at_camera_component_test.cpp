@@ -36,7 +36,9 @@ TEST(LookAtCameraComponent, FacesTheCameraDirectionWithWorldUpKept) {
         driver.RunFrames(1);
         EXPECT_NEAR(glm::distance(board->Forward(), camera->Forward()), 0.0f, 1e-4f);
         // No roll: the board's right axis stays level unless it looks straight down.
-        if (c.cameraEuler.x < 90.0f) EXPECT_NEAR(board->Right().y, 0.0f, 1e-4f);
+        if (c.cameraEuler.x < 90.0f) {
+            EXPECT_NEAR(board->Right().y, 0.0f, 1e-4f);
+        }
     }
 }
 

@@ -24,7 +24,7 @@ protected:
         for (std::size_t w = 0; w < segments.size(); ++w)
             for (std::size_t s = 0; s < segments[w].size(); ++s)
                 if (segments[w][s]->Standing())
-                    standing.push_back("w" + std::to_string(w) + ".s" + std::to_string(s));
+                    standing.push_back('w' + std::to_string(w) + ".s" + std::to_string(s));
         return standing;
     }
     /// The gates hidden, as "wW.sS" and "wW.bridge".
@@ -33,9 +33,9 @@ protected:
         for (std::size_t w = 0; w < segments.size(); ++w) {
             for (std::size_t s = 0; s < segments[w].size(); ++s)
                 if (UnlockGexComponent* gate = segments[w][s]->unlock.Get(); gate && Hidden(gate))
-                    hidden.push_back("w" + std::to_string(w) + ".s" + std::to_string(s));
+                    hidden.push_back('w' + std::to_string(w) + ".s" + std::to_string(s));
             if (UnlockGexComponent* gate = WorldGate(static_cast<int>(w)); gate && Hidden(gate))
-                hidden.push_back("w" + std::to_string(w) + ".bridge");
+                hidden.push_back('w' + std::to_string(w) + ".bridge");
         }
         return hidden;
     }

@@ -299,7 +299,7 @@ struct FieldTypeOf<std::vector<V>> : FieldType {
             try {
                 Element().Read(&result[i], data[i], reader);
             } catch (const FieldError& error) {
-                throw FieldError("[" + std::to_string(i) + "]: " + error.what());
+                throw FieldError('[' + std::to_string(i) + "]: " + error.what());
             }
         }
         *static_cast<std::vector<V>*>(value) = std::move(result);

@@ -51,7 +51,7 @@ void Physics::World::ApplyBodyFields(PhysicsEntry& entry) {
     if (regroup) Regroup(entry);
 }
 
-void Physics::World::Sync(PhysicsEntry& entry, bool moved) {
+void Physics::World::Sync(PhysicsEntry& entry, bool objectMoved) {
     bool reshape = false;
     switch (entry.role) {
         case Role::Solid:
@@ -92,7 +92,7 @@ void Physics::World::Sync(PhysicsEntry& entry, bool moved) {
             break;
         }
     }
-    if (!moved) {
+    if (!objectMoved) {
         if (reshape) Reshape(entry);
         return;
     }

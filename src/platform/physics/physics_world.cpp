@@ -101,8 +101,8 @@ PhysicsEntry* EntrySlots::Live(std::uint32_t slot, std::uint32_t generation) con
     return held.entry && held.generation == generation ? held.entry.get() : nullptr;
 }
 
-Dispatcher::Dispatcher(btCollisionConfiguration* configuration, ContactReports& reports)
-    : btCollisionDispatcher(configuration), reports(reports) {
+Dispatcher::Dispatcher(btCollisionConfiguration* configuration, ContactReports& contactReports)
+    : btCollisionDispatcher(configuration), reports(contactReports) {
     setNearCallback(&TriggerNearCallback);
 }
 

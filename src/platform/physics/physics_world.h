@@ -50,7 +50,7 @@ private:
 
 /// The dispatcher of one world, which knows where trigger overlaps go.
 struct Dispatcher final : btCollisionDispatcher {
-    Dispatcher(btCollisionConfiguration* configuration, ContactReports& reports);
+    Dispatcher(btCollisionConfiguration* configuration, ContactReports& contactReports);
     ContactReports& reports;
 };
 
@@ -124,9 +124,9 @@ struct Physics::World {
 
     /// Applies changed rigid body fields.
     void ApplyBodyFields(PhysicsEntry& entry);
-    /// Reads the entry's fields and, when `moved`, its object's placement, and puts what changed
-    /// into Bullet.
-    void Sync(PhysicsEntry& entry, bool moved);
+    /// Reads the entry's fields and, when `objectMoved`, its object's placement, and puts what
+    /// changed into Bullet.
+    void Sync(PhysicsEntry& entry, bool objectMoved);
     /// Step part 1: what code changed goes into Bullet: the fields of the watched entries, and
     /// the entries whose objects moved.
     void SyncChanged();

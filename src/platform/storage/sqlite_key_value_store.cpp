@@ -191,8 +191,9 @@ std::filesystem::path SqliteKeyValueStore::MoveAside(const std::filesystem::path
                            Printable(to.string()) + ": " + std::strerror(errno));
     };
     for (int number = 0;; ++number) {
-        const std::filesystem::path target = WithSuffix(
-            file, std::string(kDamagedSuffix) + (number == 0 ? "" : "." + std::to_string(number)));
+        std::string damaged = kDamagedSuffix;
+        if (number > 0) damaged += '.' + std::to_string(number);
+        const std::filesystem::path target = WithSuffix(file, damaged);
         bool free = !exists(target);
         for (const char* suffix : kLogSuffixes) free = free && !exists(WithSuffix(target, suffix));
         if (!free) continue;

@@ -67,7 +67,7 @@ TEST(BinarySerializerTest, TheDefaultRecordIsExactlyTheDocumentedBytes) {
 
     const std::string type = "Vennor.PlayerData, RadProspector";
     std::vector<std::uint8_t> expected = {2, 47, 0, 0, 0, 0, 0, 32, 0, 0, 0};
-    expected.insert(expected.end(), type.begin(), type.end());
+    for (const char c : type) expected.push_back(static_cast<std::uint8_t>(c));
     expected.insert(expected.end(), {0, 0, 0, 0});
     const auto entry = [&](std::uint8_t kind, const std::string& name,
                            std::initializer_list<std::uint8_t> value) {

@@ -204,7 +204,7 @@ TEST_F(LifecycleTest, DestroyingAParentDestroysEveryChild) {
     Build([&](Scene& scene) {
         parent = &scene.CreateObject("P");
         for (int i = 0; i < 5; ++i)
-            Add(parent->CreateChild("C" + std::to_string(i)), "c" + std::to_string(i));
+            Add(parent->CreateChild('C' + std::to_string(i)), 'c' + std::to_string(i));
     });
     std::vector<platform::Ref<GameObject>> children;
     for (std::size_t i = 0; i < parent->ChildCount(); ++i) children.emplace_back(parent->Child(i));

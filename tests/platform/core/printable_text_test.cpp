@@ -34,15 +34,15 @@ TEST(PrintableTextTest, EscapesWhatATerminalWouldActOnAndKeepsLetters) {
 TEST(PrintableTextTest, ALongValueBecomesAShortExcerptWithItsSize) {
     EXPECT_EQ(QuotedExcerpt("short"), "\"short\"");
     EXPECT_EQ(QuotedExcerpt(std::string(platform::kExcerptBytes, 'a')),
-              "\"" + std::string(platform::kExcerptBytes, 'a') + "\"");
+              '"' + std::string(platform::kExcerptBytes, 'a') + '"');
     const std::string huge(20 * 1024 * 1024, 'x');
     EXPECT_EQ(QuotedExcerpt(huge),
-              "\"" + std::string(platform::kExcerptBytes, 'x') + "...\" (20971520 bytes)");
+              '"' + std::string(platform::kExcerptBytes, 'x') + "...\" (20971520 bytes)");
     EXPECT_EQ(Excerpt("\"" + huge + "\""),
-              "\"" + std::string(platform::kExcerptBytes - 1, 'x') + "... (20971522 bytes)");
+              '"' + std::string(platform::kExcerptBytes - 1, 'x') + "... (20971522 bytes)");
     // The cut never splits a character.
     const std::string accents = std::string(platform::kExcerptBytes - 1, 'a') + "éééé";
-    EXPECT_EQ(QuotedExcerpt(accents), "\"" + std::string(platform::kExcerptBytes - 1, 'a') +
+    EXPECT_EQ(QuotedExcerpt(accents), '"' + std::string(platform::kExcerptBytes - 1, 'a') +
                                           "é...\" (" + std::to_string(accents.size()) + " bytes)");
 }
 

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "case_name.h"
 #include "physics_fixture.h"
 
 namespace {
@@ -85,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(Spots, PhysicsDropTest,
                          ::testing::Values(DropCase{"TileCentre", 0, 0},
                                            DropCase{"Seam", 0.5f * kTileSpacing, 0},
                                            DropCase{"PointyCorner", 0, 0.9f}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         test_support::CaseName());
 
 TEST_F(PhysicsControllerTest, WalksAcrossTileSeamsWithoutCatching) {
     Build([&](Scene& scene) {
@@ -161,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(Heights, PhysicsLedgeTest,
                          ::testing::Values(LedgeCase{"Low", 0.2f, 1.0f, true},
                                            LedgeCase{"AboveStepOffset", 0.5f, 1.0f, false},
                                            LedgeCase{"Tall", 3.0f, 4.0f, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         test_support::CaseName());
 
 TEST_F(PhysicsControllerTest, ClimbsNothingWhileInTheAir) {
     Build([&](Scene& scene) {

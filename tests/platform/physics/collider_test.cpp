@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "case_name.h"
 #include "physics_fixture.h"
 
 namespace {
@@ -85,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ShapeCase{"HexScaledBeyondSide", kScaledHex, 1.8f, 0, NAN},
                       ShapeCase{"HexTurnedCornerOnX", kTurnedHex, 0.9f, 0, 0.5f},
                       ShapeCase{"HexTurnedFlatOnZ", kTurnedHex, 0, 0.9f, NAN}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test_support::CaseName());
 
 TEST_F(PhysicsFixture, BadShapeIsRefusedWhenEnabledAndIgnoredWhenWrittenLater) {
     GameObject* box = nullptr;

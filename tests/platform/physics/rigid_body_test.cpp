@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "case_name.h"
 #include "physics_fixture.h"
 
 namespace {
@@ -78,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
                      o.AddComponent<BoxCollider>().center = Vec3(0, -1, 0);
                  },
                  1.5f}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test_support::CaseName());
 
 class PhysicsBodyTest : public PhysicsFixture {
 protected:
@@ -198,7 +199,7 @@ INSTANTIATE_TEST_SUITE_P(
                                       collider->isTrigger = true;
                                       collider->FieldsChanged();
                                   }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test_support::CaseName());
 
 TEST_F(PhysicsBodyTest, TeleportedBodyPartsFromWhatItTouched) {
     BuildCrate(false, Vec3(0, 0.5f, 0));
@@ -221,19 +222,19 @@ TEST_F(PhysicsBodyTest, MoreRestingContactsThanBulletsPoolsHoldAllHold) {
         floor.LocalScale(Vec3(40.0f, 1.0f, 40.0f));
         floor.Position(Vec3(0, -0.5f, 0));
         for (int i = 0; i < kSide * kSide; ++i) {
-            GameObject& crate = scene.CreateObject("Crate");
-            crate.Position(Vec3(static_cast<float>(i % kSide - kSide / 2),
-                                0.3f + 0.01f * static_cast<float>(i % 7),
-                                static_cast<float>(i / kSide - kSide / 2)));
-            crate.LocalScale(Vec3(0.5f));
-            crate.AddComponent<RigidBody>();
-            crate.AddComponent<BoxCollider>();
-            crates.push_back(&crate);
+            GameObject& box = scene.CreateObject("Crate");
+            box.Position(Vec3(static_cast<float>(i % kSide - kSide / 2),
+                              0.3f + 0.01f * static_cast<float>(i % 7),
+                              static_cast<float>(i / kSide - kSide / 2)));
+            box.LocalScale(Vec3(0.5f));
+            box.AddComponent<RigidBody>();
+            box.AddComponent<BoxCollider>();
+            crates.push_back(&box);
         }
     });
     StepPhysics(60);
     int resting = 0;
-    for (const GameObject* crate : crates) resting += std::abs(crate->Position().y - 0.25f) < 0.02f;
+    for (const GameObject* box : crates) resting += std::abs(box->Position().y - 0.25f) < 0.02f;
     EXPECT_EQ(resting, kSide * kSide);
 }
 

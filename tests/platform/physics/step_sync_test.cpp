@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "case_name.h"
 #include "physics_fixture.h"
 
 namespace {
@@ -98,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
                      return box;
                  },
                  [](GameObject& box) { box.LocalScale(Vec3(8, 1, 1)); }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test_support::CaseName());
 
 // Tiles, a wall and a body asleep on them cost a step nothing once at rest; moving one tile
 // copies that one alone, once.

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "case_name.h"
 #include "physics_fixture.h"
 
 namespace {
@@ -121,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
         TriggerCase{"MovingTriggerMeetsSolid", Mover::MovingTrigger, false, false, true},
         TriggerCase{"StaticSolidInStaticTrigger", Mover::StaticSolid, true, false, false},
         TriggerCase{"StaticTriggersNeverPair", Mover::StaticTrigger, true, false, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test_support::CaseName());
 
 // Switching off, deactivating and destroying
 // -------------------------------------------------------
@@ -203,7 +204,7 @@ INSTANTIATE_TEST_SUITE_P(
                    true,
                    [](GameObject& o) { o.GetScene()->GetEngine().Destroy(o); },
                    {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test_support::CaseName());
 
 // Receivers that change the scene while they are told
 // -----------------------------------------------

@@ -84,9 +84,9 @@ INSTANTIATE_TEST_SUITE_P(Shapes, PhysicsTriggerShapeTest,
                                            ShapePair{kCapsule, kCapsule},
                                            ShapePair{kSphere, kCapsule}, ShapePair{kSphere, kBox},
                                            ShapePair{kBox, kBox}, ShapePair{kHex, kSphere}),
-                         [](const auto& info) {
-                             return std::string(info.param.trigger.name) + "On" +
-                                    info.param.solid.name;
+                         [](const auto& test) {
+                             return std::string(test.param.trigger.name) + "On" +
+                                    test.param.solid.name;
                          });
 
 }  // namespace

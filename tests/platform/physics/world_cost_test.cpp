@@ -2,6 +2,7 @@
 // colliders share.
 #include <gtest/gtest.h>
 
+#include "case_name.h"
 #include "physics_fixture.h"
 
 namespace {
@@ -47,7 +48,7 @@ INSTANTIATE_TEST_SUITE_P(Gaps, PhysicsFloorPairTest,
                          ::testing::Values(GapCase{"RestingAbove", 0.11f, 0},
                                            GapCase{"JustAbove", 0.01f, 1},
                                            GapCase{"DippingIn", -0.05f, 1}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         test_support::CaseName());
 
 // Identical tiles share one shape; a different size or scale is a shape of its own.
 TEST_F(PhysicsFixture, IdenticalCollidersShareOneShape) {

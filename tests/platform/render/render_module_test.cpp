@@ -99,9 +99,9 @@ TEST_F(RenderedScene, TheShadowMapIsDrawnAgainOnlyWhenACasterOrTheLightChanges) 
     Step();
     EXPECT_FALSE(render->GetRenderer().Stats().shadowRedrawn) << "nothing moved";
     EXPECT_TRUE(render->GetRenderer().Stats().shadowPass);
-    const platform::FrameImage kept = render->Screenshot();
-    const int lit = Brightness(kept, newShadow);
-    EXPECT_LT(Brightness(kept, oldShadow), lit * 3 / 4) << "the kept map still shadows";
+    const platform::FrameImage keptMap = render->Screenshot();
+    const int lit = Brightness(keptMap, newShadow);
+    EXPECT_LT(Brightness(keptMap, oldShadow), lit * 3 / 4) << "the kept map still shadows";
 
     // The pillar moves: its shadow follows it in the same frame.
     pillar->Position(Vec3(0, 1.5f, 3.0f));
@@ -109,7 +109,7 @@ TEST_F(RenderedScene, TheShadowMapIsDrawnAgainOnlyWhenACasterOrTheLightChanges) 
     EXPECT_TRUE(render->GetRenderer().Stats().shadowRedrawn) << "a caster moved";
     const platform::FrameImage moved = render->Screenshot();
     EXPECT_LT(Brightness(moved, newShadow), lit * 3 / 4);
-    EXPECT_GT(Brightness(moved, oldShadow), Brightness(kept, oldShadow));
+    EXPECT_GT(Brightness(moved, oldShadow), Brightness(keptMap, oldShadow));
     Step();
     Step();
     EXPECT_FALSE(render->GetRenderer().Stats().shadowRedrawn) << "it stood still again";

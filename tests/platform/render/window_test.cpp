@@ -146,7 +146,7 @@ public:
 class WindowModules : public SceneFixture {};
 
 TEST_F(WindowModules, TheWindowPumpsItsEventsBeforeModulesMadeBeforeIt) {
-    DriverLeakAllowance allowance;
+    [[maybe_unused]] DriverLeakAllowance allowance;
     bool heard = false;
     EventWitness witness;
     witness.heard = &heard;
@@ -212,7 +212,7 @@ TEST(WindowWithoutDisplay, FailsWithOneLinePointingAtHeadless) {
         ScopedEnvironment noVideo("SDL_VIDEODRIVER", driver);
         ScopedEnvironment noX("DISPLAY", nullptr);
         ScopedEnvironment noWayland("WAYLAND_DISPLAY", nullptr);
-        DriverLeakAllowance allowance;
+        [[maybe_unused]] DriverLeakAllowance allowance;
         platform::Engine engine;
         try {
             Window window(engine);
@@ -237,7 +237,7 @@ TEST(WindowDriver, IsLetGoOfOnceItAndTheWindowThatTookItAreGone) {
                           Case{"loaded in the background, taken by a window", true, true},
                           Case{"given up while it loads in the background", true, false}}) {
         SCOPED_TRACE(c.what);
-        DriverLeakAllowance allowance;
+        [[maybe_unused]] DriverLeakAllowance allowance;
         platform::Engine engine;
         {
             auto driver = std::make_unique<platform::WindowDriver>(c.inBackground);
@@ -258,7 +258,7 @@ TEST(WindowDriver, ADriverThatDoesNotLoadFailsTheWindowWithOneLine) {
     ScopedEnvironment noEgl("SDL_VIDEO_EGL_DRIVER", "/nonexistent/libEGL.so.1");
     for (const bool inBackground : {false, true}) {
         SCOPED_TRACE(inBackground ? "in the background" : "at once");
-        DriverLeakAllowance allowance;
+        [[maybe_unused]] DriverLeakAllowance allowance;
         platform::Engine engine;
         try {
             Window window(engine, std::make_unique<platform::WindowDriver>(inBackground));

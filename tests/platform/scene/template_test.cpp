@@ -164,8 +164,8 @@ TEST_F(TemplateTest, CopyStandsWhereItIsPutUnderItsParent) {
     EXPECT_TRUE(Near(placed.Forward(), facing * platform::kForward));
     EXPECT_TRUE(Near(placed.LocalScale(), Vec3(2.0f)));
 
-    GameObject& kept = platform::Instantiate(rig, &holder);
-    EXPECT_TRUE(Near(kept.LocalPosition(), {0, 1, 0}));
+    GameObject& keptPose = platform::Instantiate(rig, &holder);
+    EXPECT_TRUE(Near(keptPose.LocalPosition(), {0, 1, 0}));
 
     GameObject& clone = platform::Instantiate(placed, {0, 0, 0}, platform::IdentityQuat());
     EXPECT_EQ(clone.Parent(), nullptr);

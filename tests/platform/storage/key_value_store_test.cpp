@@ -44,13 +44,13 @@ template <typename Maker>
 class KeyValueStoreContract : public ::testing::Test {
 protected:
     Maker maker;
-    std::unique_ptr<KeyValueStore> store = maker.Make();
+    std::unique_ptr<KeyValueStore> opened = maker.Make();
 };
 using Stores = ::testing::Types<MemoryStoreMaker, SqliteStoreMaker>;
 TYPED_TEST_SUITE(KeyValueStoreContract, Stores);
 
 TYPED_TEST(KeyValueStoreContract, SetGetReplaceDelete) {
-    KeyValueStore& store = *this->store;
+    KeyValueStore& store = *this->opened;
     EXPECT_FALSE(store.HasKey("saveKey"));
     store.Set("saveKey", "first");
     EXPECT_TRUE(store.HasKey("saveKey"));
@@ -66,7 +66,7 @@ TYPED_TEST(KeyValueStoreContract, SetGetReplaceDelete) {
 }
 
 TYPED_TEST(KeyValueStoreContract, KeepsTextExactly) {
-    KeyValueStore& store = *this->store;
+    KeyValueStore& store = *this->opened;
     const std::string awkward = std::string("quote ' \" semicolon ; -- ünïcødé\n") + "=+/";
     store.Set("", "");
     store.Set(awkward, awkward);
@@ -81,7 +81,7 @@ TYPED_TEST(KeyValueStoreContract, KeepsTextExactly) {
 
 TYPED_TEST(KeyValueStoreContract, GetOfAMissingKeyNamesIt) {
     try {
-        this->store->Get("saveKey");
+        this->opened->Get("saveKey");
         FAIL() << "expected StorageError";
     } catch (const StorageError& error) {
         EXPECT_THAT(error.what(), HasSubstr("\"saveKey\""));

@@ -71,7 +71,9 @@ TEST_P(RandomIntRange, GivesOnlyAndEveryValueOfTheRange) {
             EXPECT_LT(value, range.max);
         }
     }
-    if (!range.values.empty()) EXPECT_EQ(seen, range.values);
+    if (!range.values.empty()) {
+        EXPECT_EQ(seen, range.values);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Ranges, RandomIntRange,

@@ -185,7 +185,7 @@ TEST_F(TweenFixture, OneShortTweenPerFrameKeepsThePoolAtOneSlot) {
 TEST_F(TweenFixture, EndedTweensGiveTheirSlotsToNewOnes) {
     std::vector<GameObject*> objects;
     for (int i = 0; i < 50; ++i)
-        objects.push_back(&GetScene().CreateObject("O" + std::to_string(i)));
+        objects.push_back(&GetScene().CreateObject('O' + std::to_string(i)));
     for (int round = 0; round < 20; ++round) {
         for (GameObject* object : objects) Tweens().Move(*object, Vec3(round, 0, 0), 0.05f);
         Tweens()
@@ -203,7 +203,7 @@ TEST_F(TweenFixture, ASteadyStreamOfTweensAllocatesNothing) {
     GameObject& goal = GetScene().CreateObject("Goal");
     std::vector<GameObject*> movers;
     for (int i = 0; i < 20; ++i)
-        movers.push_back(&GetScene().CreateObject("M" + std::to_string(i)));
+        movers.push_back(&GetScene().CreateObject('M' + std::to_string(i)));
     auto frame = [&](int i) {
         Tweens().LookAt(*box, goal.Position() + Vec3(1, 0, i % 3), 0.0f);
         Tweens().ShakeRotation(goal, 0.1f, Vec3(5), 10, 90.0f);
