@@ -133,7 +133,7 @@ Renderer::~Renderer() {
     DestroyMesh(particleMesh_);
     glDeleteProgram(sceneProgram_);
     glDeleteProgram(depthProgram_);
-    for (ShadowMap* map : {&standingMap_, &frameMap_}) {
+    for (ShadowMap* map : {&standingMap_, &frameMaps_[0].map, &frameMaps_[1].map}) {
         glDeleteFramebuffers(1, &map->buffer);
         glDeleteTextures(1, &map->texture);
     }
@@ -260,7 +260,7 @@ void Renderer::CreateShadowMaps(int size) {
     CreateShadowMap(standingMap_, size);
     shadowSize_ = size;
     standingValid_ = false;
-    frameCopied_ = false;
+    for (FrameMap& frame : frameMaps_) frame.copied = false;
 }
 
 bool Renderer::StandingCastersHold() {
@@ -369,7 +369,7 @@ GLuint Renderer::DrawShadowMaps(GLuint target) {
         DrawCasters(standingMap_.buffer, true);
         standingMatrix_ = drawList_.ShadowMatrix();
         standingValid_ = true;
-        frameCopied_ = false;
+        for (FrameMap& frame : frameMaps_) frame.copied = false;
         stats_.shadowRedrawn = true;
         stats_.standingRedrawn = true;
     }
@@ -379,30 +379,32 @@ GLuint Renderer::DrawShadowMaps(GLuint target) {
     if (anyMoving) {
         // Made when first needed: the first frame, where nothing has moved yet, goes to the
         // screen sooner without it.
-        if (frameSize_ != shadowSize_) {
-            CreateShadowMap(frameMap_, shadowSize_);
-            frameSize_ = shadowSize_;
-            frameCopied_ = false;
+        FrameMap& frame = frameMaps_[nextFrameMap_];
+        nextFrameMap_ = 1 - nextFrameMap_;
+        if (frame.size != shadowSize_) {
+            CreateShadowMap(frame.map, shadowSize_);
+            frame.size = shadowSize_;
+            frame.copied = false;
         }
-        // The frame's map: the standing casters' depths, with the moving ones drawn over them.
-        // Only where the moving casters were drawn last time and are drawn now does it differ
-        // from the standing map, so only that is copied again: a whole map's copy costs as much
-        // as shading the view on a software rasteriser.
+        // The frame's map: the standing casters' depths, with the moving ones drawn over it.
+        // Only where the moving casters were drawn when this map was last used and are drawn now
+        // does it differ from the standing map, so only that is copied again: a whole map's copy
+        // costs as much as shading the view on a software rasteriser.
         const TexelRect moving = MovingCastersRect();
         TexelRect copy{0, 0, shadowSize_, shadowSize_};
-        if (frameCopied_)
+        if (frame.copied)
             copy =
-                TexelRect{std::min(moving.x0, frameDrawn_.x0), std::min(moving.y0, frameDrawn_.y0),
-                          std::max(moving.x1, frameDrawn_.x1), std::max(moving.y1, frameDrawn_.y1)};
+                TexelRect{std::min(moving.x0, frame.drawn.x0), std::min(moving.y0, frame.drawn.y0),
+                          std::max(moving.x1, frame.drawn.x1), std::max(moving.y1, frame.drawn.y1)};
         glBindFramebuffer(GL_READ_FRAMEBUFFER, standingMap_.buffer);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frameMap_.buffer);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frame.map.buffer);
         if (copy.x1 > copy.x0 && copy.y1 > copy.y0)
             glBlitFramebuffer(copy.x0, copy.y0, copy.x1, copy.y1, copy.x0, copy.y0, copy.x1,
                               copy.y1, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
-        DrawCasters(frameMap_.buffer, false);
-        frameCopied_ = true;
-        frameDrawn_ = moving;
-        texture = frameMap_.texture;
+        DrawCasters(frame.map.buffer, false);
+        frame.copied = true;
+        frame.drawn = moving;
+        texture = frame.map.texture;
         stats_.shadowRedrawn = true;
     }
     glBindFramebuffer(GL_FRAMEBUFFER, target);

@@ -160,15 +160,23 @@ private:
     /// The standing casters' depths, kept while they hold.
     ShadowMap standingMap_;
     /// The standing map with the moving casters drawn over it, made each frame that has any.
-    ShadowMap frameMap_;
+    struct FrameMap {
+        ShadowMap map;
+        /// Its size; 0 until a caster first moves.
+        int size = 0;
+        /// Whether it holds the standing map's depths outside `drawn`.
+        bool copied = false;
+        /// Where its moving casters were drawn last.
+        TexelRect drawn;
+    };
+    /// Two frame maps, taken in turn: the copy into a frame's map then never waits for the
+    /// previous frame's view, which may still be reading its own (a software rasteriser copies
+    /// depths on the CPU, after the draws that read them are done).
+    std::array<FrameMap, 2> frameMaps_;
+    /// The frame map the next frame with moving casters draws into.
+    std::size_t nextFrameMap_ = 0;
     int shadowSize_ = 0;
-    /// Size of the frame map; 0 until a caster first moves.
-    int frameSize_ = 0;
     bool standingValid_ = false;
-    /// Whether the frame map holds the standing map's depths outside `frameDrawn_`.
-    bool frameCopied_ = false;
-    /// Where the frame map's moving casters were drawn last.
-    TexelRect frameDrawn_;
     Mat4 standingMatrix_{1.0f};
     std::array<CasterCache, kMeshShapeCount> casters_;
 

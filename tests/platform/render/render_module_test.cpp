@@ -152,9 +152,10 @@ TEST_F(RenderedScene, AMovingCasterLeavesNoShadowWhereItWas) {
     platform::GameObject* pillar = GetScene().Find("Pillar");
     pillar->Position(Vec3(0, 1.5f, -5.0f));
     Step();
-    // The pillar walks along +Z a frame at a time, by more than its own size; only where it
-    // stands now is in shadow.
-    const float stops[] = {-5.0f, 1.0f, 7.0f};
+    // The pillar moves along Z a frame at a time, by more than its own size; only where it
+    // stands now is in shadow. The moving casters' maps are taken in turn, so the last two stops
+    // find maps that were drawn into two frames before, elsewhere.
+    const float stops[] = {-5.0f, 1.0f, 7.0f, -2.0f, 4.0f};
     for (std::size_t i = 1; i < std::size(stops); ++i) {
         pillar->Position(Vec3(0, 1.5f, stops[i]));
         Step();
