@@ -31,13 +31,16 @@ protected:
     platform::Camera* camera = nullptr;
     platform::DirectionalLight* light = nullptr;
 
-    void BuildScene() {
+    /// The floor and the pillar are centred at `centreZ` and run `floorLength` and
+    /// `pillarLength` along Z.
+    void BuildScene(float centreZ = 0.0f, float floorLength = 20.0f, float pillarLength = 1.0f) {
         Build([&](Scene& scene) {
             camera = &AddCamera(scene, Vec3(0, 9, -10), Vec3(0, 0, 0));
             light = &AddLight(scene, Vec3(-1, -1, 0));
-            AddShape(scene, "Floor", MeshShape::Box, Vec3(0, -0.25f, 0), Vec3(20, 0.5f, 20),
-                     floorColor);
-            AddShape(scene, "Pillar", MeshShape::Box, Vec3(0, 1.5f, 0), Vec3(1, 3, 1), pillarColor);
+            AddShape(scene, "Floor", MeshShape::Box, Vec3(0, -0.25f, centreZ),
+                     Vec3(20, 0.5f, floorLength), floorColor);
+            AddShape(scene, "Pillar", MeshShape::Box, Vec3(0, 1.5f, centreZ),
+                     Vec3(1, 3, pillarLength), pillarColor);
         });
     }
 };
@@ -172,16 +175,10 @@ TEST_F(RenderedScene, AMovingCasterLeavesNoShadowWhereItWas) {
 }
 
 TEST_F(RenderedScene, GroundBeyondTheShadowMapIsLit) {
-    // A long wall runs from the near ground, which the map covers, far beyond it; the map
-    // covers only the ground within a few units of the camera.
+    // A pillar as long as a wall runs from the near ground, which the map covers, far beyond
+    // it; the map covers only the ground within a few units of the camera.
     render->GetRenderer().Settings().shadowFit.maxDistance = 12.0f;
-    Build([&](Scene& scene) {
-        camera = &AddCamera(scene, Vec3(0, 9, -10), Vec3(0, 0, 0));
-        light = &AddLight(scene, Vec3(-1, -1, 0));
-        AddShape(scene, "Floor", MeshShape::Box, Vec3(0, -0.25f, 15), Vec3(20, 0.5f, 60),
-                 floorColor);
-        AddShape(scene, "Wall", MeshShape::Box, Vec3(0, 1.5f, 15), Vec3(1, 3, 60), pillarColor);
-    });
+    BuildScene(15.0f, 60.0f, 60.0f);
     Step();
     const platform::FrameImage image = render->Screenshot();
     auto shade = [&](float z) {
@@ -190,7 +187,7 @@ TEST_F(RenderedScene, GroundBeyondTheShadowMapIsLit) {
     };
     const auto [nearShadow, nearLight] = shade(-4.0f);
     EXPECT_LT(nearShadow, nearLight * 3 / 4) << "the map's own ground is shadowed";
-    // Beyond the map's edge the wall's side of the ground is as lit as the other: the edge's
+    // Beyond the map's edge the shadowed side of the ground is as lit as the other: the edge's
     // depths do not stretch out over the world.
     const auto [farShadow, farLight] = shade(25.0f);
     EXPECT_NEAR(farShadow, farLight, 6);
