@@ -1,18 +1,23 @@
 // The session's frames, one call at a time: the loop that calls them stops at the run's limits,
 // a hidden window stops game time without the time it was hidden coming back as a jump, and the
-// store is synced when the window is hidden and when the run ends.
+// store is synced when the window is hidden and when the run ends. A headless session never loads
+// SDL.
 #include "app/game_session.h"
 
 #include <gtest/gtest.h>
 
+#include <link.h>
+
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
 #include <thread>
 #include <vector>
 
 #include "driver_leak_allowance.h"
 #include "platform/render/window.h"
+#include "platform/sdl/sdl_library.h"
 #include "platform/storage/sqlite_key_value_store.h"
 #include "temp_folder.h"
 
@@ -138,6 +143,34 @@ TEST_F(WindowedSession, HidingTheWindowAndEndingTheRunSyncTheStore) {
     EXPECT_EQ(syncs.front().frame, first) << "the frame that hears of the hiding syncs";
     EXPECT_FALSE(syncs.front().quitting);
     EXPECT_TRUE(syncs.back().quitting) << "the run's end syncs last";
+}
+
+/// Whether a library whose file name holds `name` is mapped into this process.
+bool Mapped(const char* name) {
+    return dl_iterate_phdr(
+               [](dl_phdr_info* info, std::size_t, void* wanted) {
+                   return std::strstr(info->dlpi_name, static_cast<const char*>(wanted)) ? 1 : 0;
+               },
+               const_cast<char*>(name)) != 0;
+}
+
+TEST(HeadlessSession, PlaysWithoutLoadingSdl) {
+    // Another test of the same process may have opened a window; ctest runs each on its own.
+    if (platform::SdlLoaded()) GTEST_SKIP() << "SDL was loaded before this test";
+    TempFolder data;
+    std::ostringstream out;
+    app::PlayOptions options;
+    options.headless = true;
+    options.autopilot = true;
+    options.frames = 120;
+    options.dataDir = data.Path().string();
+    options.contentDir = std::string(PROSPECTOR_SOURCE_DIR) + "/content";
+    {
+        app::GameSession session(options, out);
+        EXPECT_EQ(session.Run(), 0);
+    }
+    EXPECT_FALSE(platform::SdlLoaded());
+    EXPECT_FALSE(Mapped("libSDL2")) << "something links or loads SDL's library itself";
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 #include "platform/render/window.h"
 
 #include <cmath>
+#include <stdexcept>
+#include <string>
 #include <string_view>
 
 #include "platform/render/gl.h"
+#include "platform/sdl/sdl_library.h"
 
 namespace platform {
 
@@ -37,6 +40,11 @@ constexpr const char* kContext = "OpenGL 3.3 core";
 }  // namespace
 
 WindowDriver::WindowDriver(bool inBackground) {
+    try {
+        LoadSdl();
+    } catch (const std::runtime_error& error) {
+        throw WindowError(error.what() + std::string(kHeadlessHint));
+    }
     const char* setting = SDL_GetHint(SDL_HINT_VIDEODRIVER);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         if (Requested(setting, "offscreen"))
