@@ -90,7 +90,11 @@ void StoredText(std::span<const std::uint8_t> input) {
     if (decoded) {
         if (RecordBytesOf(*loaded) != RecordBytesOf(*decoded))
             throw Finding("the start-up load read another record than the decoder");
-        if (store.Entries().size() != 1 || store.Get(kSaveKey) != text)
+        // A record this version would write otherwise is read by name and kept aside as well,
+        // whole, for the next save replaces it.
+        const bool exact = SaveExtension::Encode(*decoded) == text;
+        if (store.Entries().size() != (exact ? 1u : 2u) || store.Get(kSaveKey) != text ||
+            (!exact && (!store.HasKey(aside) || store.Get(aside) != text)))
             throw Finding("the start-up load changed a stored record it could read");
     } else {
         if (RecordBytesOf(*loaded) != RecordBytesOf(PlayerData()))
