@@ -71,10 +71,13 @@ void StoredText(std::span<const std::uint8_t> input) {
         decoded = SaveExtension::Decode<PlayerData>(text);
     } catch (const SaveFormatError&) {
     }
+    // Whether this version writes the record as the text holds it.
+    bool exact = false;
     if (decoded) {
         const std::string encoded = SaveExtension::Encode(*decoded);
         if (SaveExtension::Encode(*SaveExtension::Decode<PlayerData>(encoded)) != encoded)
             throw Finding("a record read from a stored text does not read back as it was written");
+        exact = encoded == text;
     }
 
     // The start-up load, from a store holding the text.
@@ -92,7 +95,6 @@ void StoredText(std::span<const std::uint8_t> input) {
             throw Finding("the start-up load read another record than the decoder");
         // A record this version would write otherwise is read by name and kept aside as well,
         // whole, for the next save replaces it.
-        const bool exact = SaveExtension::Encode(*decoded) == text;
         if (store.Entries().size() != (exact ? 1u : 2u) || store.Get(kSaveKey) != text ||
             (!exact && (!store.HasKey(aside) || store.Get(aside) != text)))
             throw Finding("the start-up load changed a stored record it could read");
