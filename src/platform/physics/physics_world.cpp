@@ -108,6 +108,38 @@ Dispatcher::Dispatcher(btCollisionConfiguration* configuration, ContactReports& 
 
 namespace {
 
+/// Whether a shape is a box.
+bool IsBox(const btCollisionShape& shape) {
+    return shape.getShapeType() == BOX_SHAPE_PROXYTYPE;
+}
+
+/// Whether two boxes overlap: no axis of either, nor any cross of an edge of one with an edge of
+/// the other, separates them.
+bool BoxesOverlap(const btCollisionObject& a, const btCollisionObject& b) {
+    const btVector3 extentA =
+        static_cast<const btBoxShape*>(a.getCollisionShape())->getHalfExtentsWithMargin();
+    const btVector3 extentB =
+        static_cast<const btBoxShape*>(b.getCollisionShape())->getHalfExtentsWithMargin();
+    const btMatrix3x3& basisA = a.getWorldTransform().getBasis();
+    const btMatrix3x3& basisB = b.getWorldTransform().getBasis();
+    const btVector3 apart = b.getWorldTransform().getOrigin() - a.getWorldTransform().getOrigin();
+    const auto separates = [&](const btVector3& axis) {
+        // Half of each box's shadow on the axis, against the distance of their centres on it.
+        btScalar reach = 0;
+        for (int i = 0; i < 3; ++i)
+            reach += extentA[i] * btFabs(basisA.getColumn(i).dot(axis)) +
+                     extentB[i] * btFabs(basisB.getColumn(i).dot(axis));
+        return btFabs(apart.dot(axis)) > reach;
+    };
+    for (int i = 0; i < 3; ++i)
+        if (separates(basisA.getColumn(i)) || separates(basisB.getColumn(i))) return false;
+    // Edges that run alike give no axis (its length is 0, and so is every side of the test).
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            if (separates(basisA.getColumn(i).cross(basisB.getColumn(j)))) return false;
+    return true;
+}
+
 /// Whether Bullet would test the two shapes by GJK and EPA.
 bool ByGjk(const btCollisionShape& a, const btCollisionShape& b) {
     auto exact = [](const btCollisionShape& shape) {
@@ -138,14 +170,17 @@ void TriggerNearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatch
     const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
     const PhysicsEntry* first = EntryOf(a);
     const PhysicsEntry* second = EntryOf(b);
+    const btCollisionShape& shapeA = *a->getCollisionShape();
+    const btCollisionShape& shapeB = *b->getCollisionShape();
+    const bool boxes = IsBox(shapeA) && IsBox(shapeB);
     if (!first || !second || !(first->IsTrigger() || second->IsTrigger()) ||
-        !ByGjk(*a->getCollisionShape(), *b->getCollisionShape())) {
+        !(boxes || ByGjk(shapeA, shapeB))) {
         btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
         return;
     }
     // Asked even when both sides sleep: Bullet would keep their old contact points then, and
     // where nothing moved the answer is the same.
-    if (Overlap(*a, *b))
+    if (boxes ? BoxesOverlap(*a, *b) : Overlap(*a, *b))
         static_cast<Dispatcher&>(dispatcher).reports.TriggerOverlap(first->slot, second->slot);
 }
 

@@ -57,8 +57,9 @@ struct Dispatcher final : btCollisionDispatcher {
 /// The narrow phase of one broadphase pair. A trigger needs only to know whether it overlaps
 /// the other shape, so where Bullet would build contact points by GJK and EPA (any pair of
 /// convex shapes but spheres and boxes, which have exact tests of their own) a GJK distance
-/// answers it for a fraction of the cost, the shapes' margins counted as Bullet counts them.
-/// Every other pair goes the usual way.
+/// answers it for a fraction of the cost, the shapes' margins counted as Bullet counts them;
+/// two boxes are told apart by a separating axis, where Bullet would clip their faces into
+/// contact points. Every other pair goes the usual way.
 void TriggerNearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
                          const btDispatcherInfo& info);
 

@@ -33,6 +33,21 @@ const ShapeKind kSphere{"Sphere",
                         0.5f};
 const ShapeKind kBox{
     "Box", [](GameObject& o) -> Collider& { return o.AddComponent<BoxCollider>(); }, 0.5f};
+/// Boxes turned 45 degrees about Z and about X stand on an edge, 1/sqrt(2) below their centre;
+/// a pair of them meets edge across edge, where only the cross of the two edges tells them
+/// apart.
+const ShapeKind kBoxOnZEdge{"BoxOnZEdge",
+                            [](GameObject& o) -> Collider& {
+                                o.Rotation(glm::angleAxis(glm::radians(45.0f), Vec3(0, 0, 1)));
+                                return o.AddComponent<BoxCollider>();
+                            },
+                            0.70710678f};
+const ShapeKind kBoxOnXEdge{"BoxOnXEdge",
+                            [](GameObject& o) -> Collider& {
+                                o.Rotation(glm::angleAxis(glm::radians(45.0f), Vec3(1, 0, 0)));
+                                return o.AddComponent<BoxCollider>();
+                            },
+                            0.70710678f};
 const ShapeKind kCapsule{"Capsule",
                          [](GameObject& o) -> Collider& {
                              return o.AddComponent<CapsuleCollider>();  // radius 0.5, height 2
@@ -78,15 +93,15 @@ TEST_P(PhysicsTriggerShapeTest, OverlapBeginsAndEndsAtTheSurface) {
     EXPECT_EQ(log.entries.back(), (ContactLog::Entry{"exit", "Solid", 4}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Shapes, PhysicsTriggerShapeTest,
-                         ::testing::Values(ShapePair{kSphere, kHex}, ShapePair{kCapsule, kHex},
-                                           ShapePair{kBox, kHex}, ShapePair{kCapsule, kBox},
-                                           ShapePair{kCapsule, kCapsule},
-                                           ShapePair{kSphere, kCapsule}, ShapePair{kSphere, kBox},
-                                           ShapePair{kBox, kBox}, ShapePair{kHex, kSphere}),
-                         [](const auto& test) {
-                             return std::string(test.param.trigger.name) + "On" +
-                                    test.param.solid.name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, PhysicsTriggerShapeTest,
+    ::testing::Values(ShapePair{kSphere, kHex}, ShapePair{kCapsule, kHex}, ShapePair{kBox, kHex},
+                      ShapePair{kCapsule, kBox}, ShapePair{kCapsule, kCapsule},
+                      ShapePair{kSphere, kCapsule}, ShapePair{kSphere, kBox}, ShapePair{kBox, kBox},
+                      ShapePair{kBoxOnZEdge, kBox}, ShapePair{kBox, kBoxOnXEdge},
+                      ShapePair{kBoxOnZEdge, kBoxOnXEdge}, ShapePair{kHex, kSphere}),
+    [](const auto& test) {
+        return std::string(test.param.trigger.name) + "On" + test.param.solid.name;
+    });
 
 }  // namespace
