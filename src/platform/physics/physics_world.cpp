@@ -143,8 +143,7 @@ bool BoxesOverlap(const btCollisionObject& a, const btCollisionObject& b) {
 /// Whether Bullet would test the two shapes by GJK and EPA.
 bool ByGjk(const btCollisionShape& a, const btCollisionShape& b) {
     auto exact = [](const btCollisionShape& shape) {
-        return shape.getShapeType() == SPHERE_SHAPE_PROXYTYPE ||
-               shape.getShapeType() == BOX_SHAPE_PROXYTYPE;
+        return shape.getShapeType() == SPHERE_SHAPE_PROXYTYPE || IsBox(shape);
     };
     return a.isConvex() && b.isConvex() && !(exact(a) && exact(b));
 }

@@ -33,21 +33,19 @@ const ShapeKind kSphere{"Sphere",
                         0.5f};
 const ShapeKind kBox{
     "Box", [](GameObject& o) -> Collider& { return o.AddComponent<BoxCollider>(); }, 0.5f};
-/// Boxes turned 45 degrees about Z and about X stand on an edge, 1/sqrt(2) below their centre;
-/// a pair of them meets edge across edge, where only the cross of the two edges tells them
-/// apart.
-const ShapeKind kBoxOnZEdge{"BoxOnZEdge",
-                            [](GameObject& o) -> Collider& {
-                                o.Rotation(glm::angleAxis(glm::radians(45.0f), Vec3(0, 0, 1)));
-                                return o.AddComponent<BoxCollider>();
-                            },
-                            0.70710678f};
-const ShapeKind kBoxOnXEdge{"BoxOnXEdge",
-                            [](GameObject& o) -> Collider& {
-                                o.Rotation(glm::angleAxis(glm::radians(45.0f), Vec3(1, 0, 0)));
-                                return o.AddComponent<BoxCollider>();
-                            },
-                            0.70710678f};
+/// A box turned 45 degrees about `axis` stands on an edge, 1/sqrt(2) below its centre; a box on
+/// a Z edge over one on an X edge meets it edge across edge, where only the cross of the two
+/// edges tells them apart.
+ShapeKind BoxOnEdge(const char* name, const Vec3& axis) {
+    return {name,
+            [axis](GameObject& o) -> Collider& {
+                o.Rotation(glm::angleAxis(glm::radians(45.0f), axis));
+                return o.AddComponent<BoxCollider>();
+            },
+            0.70710678f};
+}
+const ShapeKind kBoxOnZEdge = BoxOnEdge("BoxOnZEdge", Vec3(0, 0, 1));
+const ShapeKind kBoxOnXEdge = BoxOnEdge("BoxOnXEdge", Vec3(1, 0, 0));
 const ShapeKind kCapsule{"Capsule",
                          [](GameObject& o) -> Collider& {
                              return o.AddComponent<CapsuleCollider>();  // radius 0.5, height 2
