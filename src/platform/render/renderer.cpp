@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <map>
 #include <string>
@@ -64,6 +65,8 @@ flat in vec3 vDirect;
 in vec3 vShadowCoord;
 uniform int uShadows;
 uniform sampler2DShadow uShadowMap;
+uniform sampler2DShadow uMovingMap;
+uniform vec4 uMovingRect;
 out vec4 fragColor;
 float Lit() {
     // Outside the map everything is lit: past its far plane, and beside it (the texture clamps
@@ -71,8 +74,11 @@ float Lit() {
     if (uShadows == 0 || vShadowCoord.z > 1.0 || any(lessThan(vShadowCoord.xy, vec2(0.0))) ||
         any(greaterThan(vShadowCoord.xy, vec2(1.0))))
         return 1.0;
-    // One filtered lookup compares the four nearest texels, which softens the edges enough.
-    return texture(uShadowMap, vShadowCoord);
+    // One filtered lookup compares the four nearest texels, which softens the edges enough. The
+    // moving casters' map covers a rectangle of the standing one, texel for texel, and is lit
+    // all round its edge, which it clamps to.
+    vec3 moving = vec3((vShadowCoord.xy - uMovingRect.xy) * uMovingRect.zw, vShadowCoord.z);
+    return min(texture(uShadowMap, vShadowCoord), texture(uMovingMap, moving));
 }
 void main() {
     fragColor = vec4(vBase + vDirect * Lit(), 1.0);
@@ -118,14 +124,19 @@ Renderer::Renderer(const RenderSettings& settings) : settings_(settings) {
                            glGetUniformLocation(sceneProgram_, "uAmbient"),
                            glGetUniformLocation(sceneProgram_, "uEmissive"),
                            glGetUniformLocation(sceneProgram_, "uShadows"),
-                           glGetUniformLocation(sceneProgram_, "uShadowMap")};
+                           glGetUniformLocation(sceneProgram_, "uShadowMap"),
+                           glGetUniformLocation(sceneProgram_, "uMovingMap"),
+                           glGetUniformLocation(sceneProgram_, "uMovingRect")};
     depthViewProjection_ = glGetUniformLocation(depthProgram_, "uLightViewProjection");
 
-    for (int shape = 0; shape < kMeshShapeCount; ++shape)
-        CreateMesh(meshes_[static_cast<std::size_t>(shape)],
-                   BuildMesh(static_cast<MeshShape>(shape)), true);
+    for (int shape = 0; shape < kMeshShapeCount; ++shape) {
+        const auto index = static_cast<std::size_t>(shape);
+        CreateMesh(meshes_[index], BuildMesh(static_cast<MeshShape>(shape)), &outlines_[index]);
+    }
+    // Lit wherever it is read: the moving casters' map of a frame in which none move.
+    noMovingMap_ = CreateMovingMap(TexelRect{0, 0, 1, 1}, std::array{1.0f});
     // Particles are tiny: the plainest sphere reads as one. They cast no shadows.
-    CreateMesh(particleMesh_, BuildIcosphere(0.5f, 0), false);
+    CreateMesh(particleMesh_, BuildIcosphere(0.5f, 0), nullptr);
 }
 
 Renderer::~Renderer() {
@@ -133,13 +144,13 @@ Renderer::~Renderer() {
     DestroyMesh(particleMesh_);
     glDeleteProgram(sceneProgram_);
     glDeleteProgram(depthProgram_);
-    for (ShadowMap* map : {&standingMap_, &frameMaps_[0].map, &frameMaps_[1].map}) {
-        glDeleteFramebuffers(1, &map->buffer);
-        glDeleteTextures(1, &map->texture);
-    }
+    glDeleteFramebuffers(1, &standingMap_.buffer);
+    glDeleteTextures(1, &standingMap_.texture);
+    if (movingMap_ != noMovingMap_) glDeleteTextures(1, &movingMap_);
+    glDeleteTextures(1, &noMovingMap_);
 }
 
-void Renderer::CreateMesh(GpuMesh& mesh, const MeshData& data, bool castsShadows) {
+void Renderer::CreateMesh(GpuMesh& mesh, const MeshData& data, CasterOutline* outline) {
     // Corners that faces share with the same normal (the corners of one flat face) are stored
     // once: the vertex shader then runs once per corner of a face instead of once per triangle.
     std::vector<MeshVertex> corners;
@@ -162,7 +173,12 @@ void Renderer::CreateMesh(GpuMesh& mesh, const MeshData& data, bool castsShadows
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(corners.size() * sizeof(MeshVertex)),
                  corners.data(), GL_STATIC_DRAW);
     CreateStream(mesh, mesh.view);
-    if (castsShadows) CreateStream(mesh, mesh.shadow);
+    if (outline) {
+        CreateStream(mesh, mesh.shadow);
+        outline->corners.clear();
+        for (const MeshVertex& corner : corners) outline->corners.push_back(corner.position);
+        outline->triangles = indices;
+    }
     // The index buffer is bound through a vertex array, which holds that binding.
     glBindVertexArray(mesh.view.vertexArray);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER,
@@ -255,12 +271,26 @@ void Renderer::CreateShadowMap(ShadowMap& map, int size) {
                           std::to_string(size) + " shadow map");
 }
 
-void Renderer::CreateShadowMaps(int size) {
+void Renderer::CreateStandingMap(int size) {
     if (size == shadowSize_) return;
     CreateShadowMap(standingMap_, size);
     shadowSize_ = size;
     standingValid_ = false;
-    for (FrameMap& frame : frameMaps_) frame.copied = false;
+}
+
+GLuint Renderer::CreateMovingMap(const TexelRect& rect, std::span<const float> depths) {
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT32F, rect.Width(), rect.Height(), 0,
+                 GL_DEPTH_COMPONENT, GL_FLOAT, depths.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    return texture;
 }
 
 bool Renderer::StandingCastersHold() {
@@ -312,10 +342,10 @@ void Renderer::SortCasters(bool regroup) {
     }
 }
 
-void Renderer::DrawCasters(GLuint map, bool standing) {
-    glBindFramebuffer(GL_FRAMEBUFFER, map);
+void Renderer::DrawStandingCasters() {
+    glBindFramebuffer(GL_FRAMEBUFFER, standingMap_.buffer);
     glViewport(0, 0, shadowSize_, shadowSize_);
-    if (standing) glClear(GL_DEPTH_BUFFER_BIT);
+    glClear(GL_DEPTH_BUFFER_BIT);
     // Only back faces go into the map: a lit face then never meets its own depth.
     glCullFace(GL_FRONT);
     glUseProgram(depthProgram_);
@@ -323,20 +353,16 @@ void Renderer::DrawCasters(GLuint map, bool standing) {
     for (int shape = 0; shape < kMeshShapeCount; ++shape) {
         const auto index = static_cast<std::size_t>(shape);
         CasterCache& cache = casters_[index];
-        if (standing) {
-            cache.scratch.clear();
-            for (std::size_t i = 0; i < cache.last.size(); ++i)
-                if (cache.standing[i]) cache.scratch.push_back(cache.last[i]);
-            Upload(meshes_[index].shadow, cache.scratch);
-        } else {
-            Upload(meshes_[index].shadow, cache.moving);
-        }
+        cache.scratch.clear();
+        for (std::size_t i = 0; i < cache.last.size(); ++i)
+            if (cache.standing[i]) cache.scratch.push_back(cache.last[i]);
+        Upload(meshes_[index].shadow, cache.scratch);
         DrawStream(meshes_[index], meshes_[index].shadow);
     }
     glCullFace(GL_BACK);
 }
 
-Renderer::TexelRect Renderer::MovingCastersRect() const {
+TexelRect Renderer::MovingCastersRect() const {
     const Mat4& shadowMatrix = drawList_.ShadowMatrix();
     const float size = static_cast<float>(shadowSize_);
     // Texels per world unit: the matrix's first row is the light's right axis divided by half
@@ -362,53 +388,40 @@ Renderer::TexelRect Renderer::MovingCastersRect() const {
     return rect;
 }
 
-GLuint Renderer::DrawShadowMaps(GLuint target) {
+void Renderer::DrawMovingCasters() {
+    if (movingMap_ != noMovingMap_) glDeleteTextures(1, &movingMap_);
+    movingMap_ = noMovingMap_;
+    movingRect_ = TexelRect{0, 0, 1, 1};
+    const TexelRect rect = MovingCastersRect();
+    if (rect.Empty()) return;
+    movingRaster_.Clear(rect);
+    const auto size = static_cast<float>(shadowSize_);
+    const Mat4 toMap =
+        glm::scale(Mat4(1.0f), Vec3(size, size, 1.0f)) * kClipToTexture * drawList_.ShadowMatrix();
+    for (std::size_t shape = 0; shape < casters_.size(); ++shape) {
+        const CasterOutline& outline = outlines_[shape];
+        for (const InstanceData& caster : casters_[shape].moving)
+            movingRaster_.DrawBackFaces(toMap * caster.model, outline.corners, outline.triangles);
+    }
+    // A new texture every frame: one the previous frame's view still reads would make the
+    // upload wait until that view is drawn.
+    movingMap_ = CreateMovingMap(rect, movingRaster_.Depths());
+    movingRect_ = rect;
+    stats_.shadowRedrawn = true;
+}
+
+void Renderer::DrawShadowMaps(GLuint target) {
     const bool holds = StandingCastersHold();
     SortCasters(!holds);
     if (!holds) {
-        DrawCasters(standingMap_.buffer, true);
+        DrawStandingCasters();
+        glBindFramebuffer(GL_FRAMEBUFFER, target);
         standingMatrix_ = drawList_.ShadowMatrix();
         standingValid_ = true;
-        for (FrameMap& frame : frameMaps_) frame.copied = false;
         stats_.shadowRedrawn = true;
         stats_.standingRedrawn = true;
     }
-    bool anyMoving = false;
-    for (const CasterCache& cache : casters_) anyMoving = anyMoving || !cache.moving.empty();
-    GLuint texture = standingMap_.texture;
-    if (anyMoving) {
-        // Made when first needed: the first frame, where nothing has moved yet, goes to the
-        // screen sooner without it.
-        FrameMap& frame = frameMaps_[nextFrameMap_];
-        nextFrameMap_ = 1 - nextFrameMap_;
-        if (frame.size != shadowSize_) {
-            CreateShadowMap(frame.map, shadowSize_);
-            frame.size = shadowSize_;
-            frame.copied = false;
-        }
-        // The frame's map: the standing casters' depths, with the moving ones drawn over it.
-        // Only where the moving casters were drawn when this map was last used and are drawn now
-        // does it differ from the standing map, so only that is copied again: a whole map's copy
-        // costs as much as shading the view on a software rasteriser.
-        const TexelRect moving = MovingCastersRect();
-        TexelRect copy{0, 0, shadowSize_, shadowSize_};
-        if (frame.copied)
-            copy =
-                TexelRect{std::min(moving.x0, frame.drawn.x0), std::min(moving.y0, frame.drawn.y0),
-                          std::max(moving.x1, frame.drawn.x1), std::max(moving.y1, frame.drawn.y1)};
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, standingMap_.buffer);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frame.map.buffer);
-        if (copy.x1 > copy.x0 && copy.y1 > copy.y0)
-            glBlitFramebuffer(copy.x0, copy.y0, copy.x1, copy.y1, copy.x0, copy.y0, copy.x1,
-                              copy.y1, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
-        DrawCasters(frame.map.buffer, false);
-        frame.copied = true;
-        frame.drawn = moving;
-        texture = frame.map.texture;
-        stats_.shadowRedrawn = true;
-    }
-    glBindFramebuffer(GL_FRAMEBUFFER, target);
-    return texture;
+    DrawMovingCasters();
 }
 
 void Renderer::Draw(const Scene& scene, int width, int height) {
@@ -458,11 +471,10 @@ void Renderer::DrawView(GLuint target, int width, int height) {
     const LightData& light = drawList_.Light();
     const bool shadows = drawList_.HasShadows();
     Mat4 shadowMatrix(1.0f);
-    GLuint shadowTexture = 0;
     float normalOffset = 0.0f;
     if (shadows) {
-        CreateShadowMaps(ShadowMapTexels(settings_.shadowFit));
-        shadowTexture = DrawShadowMaps(target);
+        CreateStandingMap(ShadowMapTexels(settings_.shadowFit));
+        DrawShadowMaps(target);
         shadowMatrix = kClipToTexture * drawList_.ShadowMatrix();
         // One shadow texel in world units: the matrix's first row is the light's right axis
         // divided by the width of the map in the world.
@@ -488,8 +500,18 @@ void Renderer::DrawView(GLuint target, int width, int height) {
     glUniform3fv(scene_.ambient, 1, glm::value_ptr(light.ambient));
     glUniform1i(scene_.shadows, shadows ? 1 : 0);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, shadowTexture);
+    glBindTexture(GL_TEXTURE_2D, shadows ? standingMap_.texture : 0);
     glUniform1i(scene_.shadowMap, 0);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadows ? movingMap_ : noMovingMap_);
+    glUniform1i(scene_.movingMap, 1);
+    // From the standing map's texture space to the moving casters' map.
+    const TexelRect& moving = shadows ? movingRect_ : TexelRect{0, 0, 1, 1};
+    const auto size = static_cast<float>(std::max(shadowSize_, 1));
+    glUniform4f(scene_.movingRect, static_cast<float>(moving.x0) / size,
+                static_cast<float>(moving.y0) / size, size / static_cast<float>(moving.Width()),
+                size / static_cast<float>(moving.Height()));
+    glActiveTexture(GL_TEXTURE0);
 
     // Particles glow: they show their own colour whatever the light.
     glUniform1f(scene_.emissive, 1.0f);

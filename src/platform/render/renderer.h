@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/graphics/meshes.h"
+#include "platform/render/depth_raster.h"
 #include "platform/render/draw_list.h"
 #include "platform/render/frame_image.h"
 #include "platform/render/gl.h"
@@ -56,9 +57,9 @@ struct RenderStats {
 /// with one instanced draw call per shape and one for all particles. On a software rasteriser
 /// the shadow pass is most of a frame, and the sun and most casters stand still: the casters
 /// that stand are kept in a map of their own, drawn again only when the fit moves a step or one
-/// of them moves, appears or goes; the moving ones are drawn each frame over a copy of it, of
-/// which only the part they cover now or covered last is copied again. Needs a current OpenGL
-/// 3.3 core or OpenGL ES 3.0 context for its whole life.
+/// of them moves, appears or goes. The few that move are drawn each frame on the CPU
+/// (DepthRaster) into a small map over the rectangle they cover, which the view reads beside the
+/// standing one. Needs a current OpenGL 3.3 core or OpenGL ES 3.0 context for its whole life.
 class Renderer {
 public:
     /// Compiles the shaders and uploads the shapes; throws RenderError when the driver refuses.
@@ -101,7 +102,15 @@ private:
         InstanceStream shadow;
     };
 
-    void CreateMesh(GpuMesh& mesh, const MeshData& data, bool castsShadows);
+    /// A shape's corners and triangles as the CPU draws them into the moving casters' map.
+    struct CasterOutline {
+        std::vector<Vec3> corners;
+        std::vector<std::uint16_t> triangles;
+    };
+
+    /// Uploads `data`; a shape that casts shadows also gets a stream for the standing map and
+    /// its outline kept in `outline`.
+    void CreateMesh(GpuMesh& mesh, const MeshData& data, CasterOutline* outline);
     void CreateStream(const GpuMesh& mesh, InstanceStream& stream);
     void DestroyMesh(GpuMesh& mesh);
     /// Puts `instances` into the stream's buffer, growing it when they do not fit.
@@ -126,9 +135,10 @@ private:
     };
 
     void CreateShadowMap(ShadowMap& map, int size);
-    /// Makes the standing map `size` texels square (a new size empties it); the frame map
-    /// follows when it is next needed.
-    void CreateShadowMaps(int size);
+    /// Makes the standing map `size` texels square (a new size empties it).
+    void CreateStandingMap(int size);
+    /// A new depth texture holding `depths`, `rect`'s texels row by row from the bottom.
+    static GLuint CreateMovingMap(const TexelRect& rect, std::span<const float> depths);
     /// Draws the view of a scene that has a camera into `target`.
     void DrawView(GLuint target, int width, int height);
     /// Whether the standing map still shows this frame's fit and standing casters (and no caster
@@ -137,18 +147,15 @@ private:
     /// Lists this frame's moving casters; with `regroup`, first tells anew which casters stand
     /// (those that did not move since the last frame).
     void SortCasters(bool regroup);
-    /// Draws the standing casters into the map drawn by framebuffer `map` after clearing it, or
-    /// the moving ones over what it holds.
-    void DrawCasters(GLuint map, bool standing);
-    /// A rectangle of shadow-map texels, from (x0, y0) up to but not including (x1, y1).
-    struct TexelRect {
-        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    };
-    /// The texels this frame's moving casters may cover.
+    /// Clears the standing map and draws the standing casters into it.
+    void DrawStandingCasters();
+    /// The texels this frame's moving casters may cover, with a texel to spare all round.
     TexelRect MovingCastersRect() const;
-    /// Brings the shadow maps up to date, binds `target` again and gives the texture of the
-    /// frame's shadows.
-    GLuint DrawShadowMaps(GLuint target);
+    /// Draws this frame's moving casters into a new moving casters' map, or takes the one that
+    /// is lit everywhere when none move.
+    void DrawMovingCasters();
+    /// Brings both shadow maps up to date and binds `target` again.
+    void DrawShadowMaps(GLuint target);
 
     RenderSettings settings_;
     DrawList drawList_;
@@ -159,22 +166,14 @@ private:
     GpuMesh particleMesh_;
     /// The standing casters' depths, kept while they hold.
     ShadowMap standingMap_;
-    /// The standing map with the moving casters drawn over it, made each frame that has any.
-    struct FrameMap {
-        ShadowMap map;
-        /// Its size; 0 until a caster first moves.
-        int size = 0;
-        /// Whether it holds the standing map's depths outside `drawn`.
-        bool copied = false;
-        /// Where its moving casters were drawn last.
-        TexelRect drawn;
-    };
-    /// Two frame maps, taken in turn: the copy into a frame's map then never waits for the
-    /// previous frame's view, which may still be reading its own (a software rasteriser copies
-    /// depths on the CPU, after the draws that read them are done).
-    std::array<FrameMap, 2> frameMaps_;
-    /// The frame map the next frame with moving casters draws into.
-    std::size_t nextFrameMap_ = 0;
+    /// The moving casters' depths over `movingRect_` of the standing map, drawn this frame.
+    GLuint movingMap_ = 0;
+    TexelRect movingRect_;
+    /// A moving casters' map of one texel, as far as can be: lit wherever it is read.
+    GLuint noMovingMap_ = 0;
+    DepthRaster movingRaster_;
+    /// Each shape's outline, for the moving casters' map.
+    std::array<CasterOutline, kMeshShapeCount> outlines_;
     int shadowSize_ = 0;
     bool standingValid_ = false;
     Mat4 standingMatrix_{1.0f};
@@ -182,7 +181,7 @@ private:
 
     struct SceneUniforms {
         GLint viewProjection, shadowMatrix, normalOffset, lightDirection, lightColor, ambient,
-            emissive, shadows, shadowMap;
+            emissive, shadows, shadowMap, movingMap, movingRect;
     } scene_{};
     GLint depthViewProjection_ = -1;
 };

@@ -3,7 +3,9 @@
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 #define STB_IMAGE_STATIC
@@ -150,14 +152,60 @@ TEST_F(RenderedScene, ACameraMovingWithinAFitStepKeepsTheStandingMap) {
               Brightness(moved, PixelOf(*camera, Vec3(1.8f, 0.0f, 0.0f))) * 3 / 4);
 }
 
+TEST_F(RenderedScene, AMovingCasterCastsTheShadowItCastsStanding) {
+    // Curved and turned shapes, whose faces meet the light at every slant: a ring with a hole to
+    // see the floor through, and a capsule.
+    Build([&](Scene& scene) {
+        camera = &AddCamera(scene, Vec3(0, 9, -10), Vec3(0, 0, 0));
+        light = &AddLight(scene, Vec3(-1, -1, 0.2f));
+        AddShape(scene, "Floor", MeshShape::Box, Vec3(0, -0.25f, 0), Vec3(20, 0.5f, 20),
+                 floorColor);
+        AddShape(scene, "Ring", MeshShape::Torus, Vec3(0, 2.0f, 0), Vec3(2.5f), pillarColor)
+            .Owner()
+            .Rotation(platform::EulerDegrees(Vec3(60, 20, 0)));
+        AddShape(scene, "Capsule", MeshShape::Capsule, Vec3(2, 1.2f, 2), Vec3(0.8f, 1.5f, 0.8f),
+                 pillarColor)
+            .Owner()
+            .Rotation(platform::EulerDegrees(Vec3(0, 0, 35)));
+    });
+    Step(2);
+    ASSERT_FALSE(render->GetRenderer().Stats().shadowRedrawn);
+    const platform::FrameImage standing = render->Screenshot();
+    // Away for a frame and back: both are moving casters now, drawn into the moving map.
+    const std::array names{"Ring", "Capsule"};
+    for (const float offset : {5.0f, 0.0f}) {
+        for (const char* name : names) {
+            platform::GameObject& shape = *GetScene().Find(name);
+            shape.Position(Vec3(name == names[0] ? 0.0f : 2.0f, shape.Position().y,
+                                (name == names[0] ? 0.0f : 2.0f) + offset));
+        }
+        Step();
+    }
+    ASSERT_TRUE(render->GetRenderer().Stats().shadowRedrawn);
+    ASSERT_FALSE(render->GetRenderer().Stats().standingRedrawn);
+    const platform::FrameImage moving = render->Screenshot();
+    light->shadows = false;
+    Step();
+    const platform::FrameImage unshadowed = render->Screenshot();
+    int shadowed = 0, differing = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const int before = Brightness(standing, {x, y});
+            shadowed += std::abs(Brightness(unshadowed, {x, y}) - before) > 24;
+            differing += std::abs(Brightness(moving, {x, y}) - before) > 24;
+        }
+    EXPECT_GT(shadowed, 300) << "the shapes shadow the floor";
+    // Texels on a shadow's outline may be taken by one rasteriser and not by the other.
+    EXPECT_LT(differing, shadowed / 100) << "of " << shadowed << " shadowed pixels";
+}
+
 TEST_F(RenderedScene, AMovingCasterLeavesNoShadowWhereItWas) {
     BuildScene();
     platform::GameObject* pillar = GetScene().Find("Pillar");
     pillar->Position(Vec3(0, 1.5f, -5.0f));
     Step();
     // The pillar moves along Z a frame at a time, by more than its own size; only where it
-    // stands now is in shadow. The moving casters' maps are taken in turn, so the last two stops
-    // find maps that were drawn into two frames before, elsewhere.
+    // stands now is in shadow.
     const float stops[] = {-5.0f, 1.0f, 7.0f, -2.0f, 4.0f};
     for (std::size_t i = 1; i < std::size(stops); ++i) {
         pillar->Position(Vec3(0, 1.5f, stops[i]));

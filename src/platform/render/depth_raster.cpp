@@ -1,0 +1,62 @@
+#include "platform/render/depth_raster.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform {
+
+void DepthRaster::Clear(const TexelRect& rect) {
+    rect_ = rect;
+    depths_.assign(rect.Empty() ? 0 : static_cast<std::size_t>(rect.Width()) * rect.Height(),
+                   1.0f);
+}
+
+void DepthRaster::DrawBackFaces(const Mat4& toMap, std::span<const Vec3> corners,
+                                std::span<const std::uint16_t> triangles) {
+    projected_.resize(corners.size());
+    for (std::size_t i = 0; i < corners.size(); ++i) {
+        const Vec4 at = toMap * Vec4(corners[i], 1.0f);
+        projected_[i] = Vec3(at) / at.w;
+    }
+    for (std::size_t i = 0; i + 2 < triangles.size(); i += 3)
+        DrawTriangle(projected_[triangles[i]], projected_[triangles[i + 1]],
+                     projected_[triangles[i + 2]]);
+}
+
+void DepthRaster::DrawTriangle(const Vec3& a, const Vec3& b, const Vec3& c) {
+    // Twice the signed area: front faces turn counter-clockwise, and only back faces are drawn
+    // (a lit face then never meets its own depth); a face seen edge-on covers nothing.
+    const float area = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+    if (!(area < 0.0f)) return;
+    // The texels whose centres (x + 0.5, y + 0.5) lie in the triangle's bounds and the rectangle.
+    const auto first = [](float low, int limit) {
+        return std::max(limit, static_cast<int>(std::ceil(low - 0.5f)));
+    };
+    const auto last = [](float high, int limit) {
+        return std::min(limit - 1, static_cast<int>(std::floor(high - 0.5f)));
+    };
+    const int xLow = first(std::min({a.x, b.x, c.x}), rect_.x0);
+    const int xHigh = last(std::max({a.x, b.x, c.x}), rect_.x1);
+    const int yLow = first(std::min({a.y, b.y, c.y}), rect_.y0);
+    const int yHigh = last(std::max({a.y, b.y, c.y}), rect_.y1);
+    const float inverseArea = 1.0f / area;
+    for (int y = yLow; y <= yHigh; ++y) {
+        const float py = static_cast<float>(y) + 0.5f;
+        float* row = depths_.data() + static_cast<std::size_t>(y - rect_.y0) * rect_.Width();
+        for (int x = xLow; x <= xHigh; ++x) {
+            const float px = static_cast<float>(x) + 0.5f;
+            // Each corner's weight: the area facing it, negative inside a clockwise triangle.
+            // Texels on an edge belong to both triangles that share it, so no texel between
+            // them is left out.
+            const float wa = (c.x - b.x) * (py - b.y) - (c.y - b.y) * (px - b.x);
+            const float wb = (a.x - c.x) * (py - c.y) - (a.y - c.y) * (px - c.x);
+            const float wc = (b.x - a.x) * (py - a.y) - (b.y - a.y) * (px - a.x);
+            if (wa > 0.0f || wb > 0.0f || wc > 0.0f) continue;
+            const float depth = (wa * a.z + wb * b.z + wc * c.z) * inverseArea;
+            float& texel = row[x - rect_.x0];
+            if (depth >= 0.0f && depth <= 1.0f) texel = std::min(texel, depth);
+        }
+    }
+}
+
+}  // namespace platform
