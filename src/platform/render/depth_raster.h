@@ -40,7 +40,8 @@ public:
     std::span<const float> Depths() const { return depths_; }
 
 private:
-    void DrawTriangle(const Vec3& a, const Vec3& b, const Vec3& c);
+    /// Corners by value: the compiler then knows that drawing does not change them.
+    void DrawTriangle(Vec3 a, Vec3 b, Vec3 c);
 
     TexelRect rect_;
     std::vector<float> depths_;

@@ -313,7 +313,7 @@ bool Renderer::StandingCastersHold() {
         }
     }
     // Casters that moved once and have stood still since join the standing map again, so a
-    // scene that comes to rest needs no frame map.
+    // scene that comes to rest needs no moving casters' map.
     return !anyMoving || anyMoved;
 }
 

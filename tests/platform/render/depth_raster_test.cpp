@@ -55,31 +55,31 @@ TEST_P(DepthRasterTriangle, CoversTheTexelsWhoseCentresItHolds) {
 // Back faces turn clockwise as the light sees them (x right, y up).
 INSTANTIATE_TEST_SUITE_P(
     Shapes, DepthRasterTriangle,
-    testing::Values(
-        TriangleCase{"BackFaceHalfOfTheRectangle",
-                     {Vec3(10, 20, 0.5f), Vec3(10, 24, 0.5f), Vec3(14, 20, 0.5f)},
-                     "####/###./##../#.../"},
-        TriangleCase{"FrontFaceIsCulled",
-                     {Vec3(10, 20, 0.5f), Vec3(14, 20, 0.5f), Vec3(10, 24, 0.5f)},
-                     "..../..../..../..../"},
-        TriangleCase{"EdgeOnFaceCoversNothing",
-                     {Vec3(10, 20, 0.5f), Vec3(12, 22, 0.5f), Vec3(14, 24, 0.5f)},
-                     "..../..../..../..../"},
-        TriangleCase{"ReachingBeyondTheRectangleIsCutAtItsEdges",
-                     {Vec3(0, 0, 0.5f), Vec3(0, 100, 0.5f), Vec3(100, 0, 0.5f)},
-                     "####/####/####/####/"},
-        TriangleCase{"ThinnerThanATexelBetweenCentresCoversNone",
-                     {Vec3(11.6f, 20, 0.5f), Vec3(11.6f, 24, 0.5f), Vec3(11.9f, 20, 0.5f)},
-                     "..../..../..../..../"},
-        TriangleCase{"PastTheFarPlaneIsClipped",
-                     {Vec3(10, 20, 1.5f), Vec3(10, 24, 1.5f), Vec3(14, 20, 1.5f)},
-                     "..../..../..../..../"},
-        TriangleCase{"BeforeTheNearPlaneIsClipped",
-                     {Vec3(10, 20, -0.5f), Vec3(10, 24, -0.5f), Vec3(14, 20, -0.5f)},
-                     "..../..../..../..../"},
-        TriangleCase{"CrossingTheNearPlaneKeepsTheFarPart",
-                     {Vec3(10, 20, -0.5f), Vec3(10, 24, -0.5f), Vec3(14, 20, 1.5f)},
-                     ".##./.##./.#../..../"}),
+    testing::Values(TriangleCase{"BackFaceHalfOfTheRectangle",
+                                 {Vec3(10, 20, 0.5f), Vec3(10, 24, 0.5f), Vec3(14, 20, 0.5f)},
+                                 "####/###./##../#.../"},
+                    TriangleCase{"FrontFaceIsCulled",
+                                 {Vec3(10, 20, 0.5f), Vec3(14, 20, 0.5f), Vec3(10, 24, 0.5f)},
+                                 "..../..../..../..../"},
+                    TriangleCase{"EdgeOnFaceCoversNothing",
+                                 {Vec3(10, 20, 0.5f), Vec3(12, 22, 0.5f), Vec3(14, 24, 0.5f)},
+                                 "..../..../..../..../"},
+                    TriangleCase{"ReachingBeyondTheRectangleIsCutAtItsEdges",
+                                 {Vec3(0, 0, 0.5f), Vec3(0, 100, 0.5f), Vec3(100, 0, 0.5f)},
+                                 "####/####/####/####/"},
+                    TriangleCase{
+                        "ThinnerThanATexelBetweenCentresCoversNone",
+                        {Vec3(11.6f, 20, 0.5f), Vec3(11.6f, 24, 0.5f), Vec3(11.9f, 20, 0.5f)},
+                        "..../..../..../..../"},
+                    TriangleCase{"PastTheFarPlaneIsClipped",
+                                 {Vec3(10, 20, 1.5f), Vec3(10, 24, 1.5f), Vec3(14, 20, 1.5f)},
+                                 "..../..../..../..../"},
+                    TriangleCase{"BeforeTheNearPlaneIsClipped",
+                                 {Vec3(10, 20, -0.5f), Vec3(10, 24, -0.5f), Vec3(14, 20, -0.5f)},
+                                 "..../..../..../..../"},
+                    TriangleCase{"CrossingTheNearPlaneKeepsTheFarPart",
+                                 {Vec3(10, 20, -0.5f), Vec3(10, 24, -0.5f), Vec3(14, 20, 1.5f)},
+                                 ".##./.##./.#../..../"}),
     [](const testing::TestParamInfo<TriangleCase>& test) { return std::string(test.param.name); });
 
 TEST(DepthRaster, TwoTrianglesOfAQuadLeaveNoTexelBetweenThem) {
@@ -98,7 +98,7 @@ TEST(DepthRaster, KeepsTheNearestDepthInterpolatedAcrossTheFace) {
     DepthRaster raster;
     raster.Clear(kRect);
     // A slope whose depth rises by 0.1 a texel along x, under a flat face half covering it.
-    const std::array corners{Vec3(10, 20, 0.0f), Vec3(10, 24, 0.0f), Vec3(14, 24, 0.4f),
+    const std::array corners{Vec3(10, 20, 0.0f), Vec3(10, 24, 0.0f),  Vec3(14, 24, 0.4f),
                              Vec3(14, 20, 0.4f), Vec3(10, 20, 0.25f), Vec3(10, 24, 0.25f),
                              Vec3(14, 20, 0.25f)};
     const std::array<std::uint16_t, 9> triangles{0, 1, 2, 0, 2, 3, 4, 5, 6};
@@ -115,8 +115,8 @@ TEST(DepthRaster, DrawsCornersThroughTheMatrixAndClearsToFar) {
     DepthRaster raster;
     raster.Clear(kRect);
     // A unit triangle taken to the rectangle by the matrix: scaled by 4, moved to (10, 20).
-    const Mat4 toMap = glm::translate(Mat4(1.0f), Vec3(10, 20, 0.5f)) *
-                       glm::scale(Mat4(1.0f), Vec3(4, 4, 1));
+    const Mat4 toMap =
+        glm::translate(Mat4(1.0f), Vec3(10, 20, 0.5f)) * glm::scale(Mat4(1.0f), Vec3(4, 4, 1));
     const std::array corners{Vec3(0, 0, 0), Vec3(0, 1, 0), Vec3(1, 0, 0)};
     const std::array<std::uint16_t, 3> triangle{0, 1, 2};
     raster.DrawBackFaces(toMap, corners, triangle);
