@@ -135,6 +135,7 @@ Renderer::Renderer(const RenderSettings& settings) : settings_(settings) {
     }
     // Lit wherever it is read: the moving casters' map of a frame in which none move.
     noMovingMap_ = CreateMovingMap(TexelRect{0, 0, 1, 1}, std::array{1.0f});
+    movingMap_ = noMovingMap_;
     // Particles are tiny: the plainest sphere reads as one. They cast no shadows.
     CreateMesh(particleMesh_, BuildIcosphere(0.5f, 0), nullptr);
 }
