@@ -65,8 +65,10 @@ flat in vec3 vDirect;
 in vec3 vShadowCoord;
 uniform int uShadows;
 uniform sampler2DShadow uShadowMap;
+#ifdef MOVING_SHADOWS
 uniform sampler2DShadow uMovingMap;
 uniform vec4 uMovingRect;
+#endif
 out vec4 fragColor;
 float Lit() {
     // Outside the map everything is lit: past its far plane, and beside it (the texture clamps
@@ -74,11 +76,15 @@ float Lit() {
     if (uShadows == 0 || vShadowCoord.z > 1.0 || any(lessThan(vShadowCoord.xy, vec2(0.0))) ||
         any(greaterThan(vShadowCoord.xy, vec2(1.0))))
         return 1.0;
-    // One filtered lookup compares the four nearest texels, which softens the edges enough. The
-    // moving casters' map covers a rectangle of the standing one, texel for texel, and is lit
-    // all round its edge, which it clamps to.
+    // One filtered lookup compares the four nearest texels, which softens the edges enough.
+    float lit = texture(uShadowMap, vShadowCoord);
+#ifdef MOVING_SHADOWS
+    // The moving casters' map covers a rectangle of the standing one, texel for texel, and is
+    // lit all round its edge, which it clamps to.
     vec3 moving = vec3((vShadowCoord.xy - uMovingRect.xy) * uMovingRect.zw, vShadowCoord.z);
-    return min(texture(uShadowMap, vShadowCoord), texture(uMovingMap, moving));
+    lit = min(lit, texture(uMovingMap, moving));
+#endif
+    return lit;
 }
 void main() {
     fragColor = vec4(vBase + vDirect * Lit(), 1.0);
@@ -101,6 +107,10 @@ const Mat4 kClipToTexture(0.5f, 0.0f, 0.0f, 0.0f, 0.0f, 0.5f, 0.0f, 0.0f, 0.0f, 
 /// Shadow lookups step off the surface by this share of a shadow texel.
 constexpr float kNormalOffsetTexels = 1.5f;
 
+/// How far beyond its own outline, in shadow texels, a surface may read the shadow map: the
+/// normal offset, and the texel on each side that a filtered lookup compares.
+constexpr float kLookupReachTexels = kNormalOffsetTexels + 1.5f;
+
 const void* BufferOffset(std::size_t bytes) {
     return reinterpret_cast<const void*>(static_cast<std::uintptr_t>(bytes));
 }
@@ -110,23 +120,12 @@ const void* BufferOffset(std::size_t bytes) {
 Renderer::Renderer(const RenderSettings& settings) : settings_(settings) {
     RequireGlVersion("the renderer");
     try {
-        sceneProgram_ = LinkProgram(kSceneVertex, kSceneFragment, "renderer's scene");
+        standingScene_ = LinkSceneProgram(false);
         depthProgram_ = LinkProgram(kDepthVertex, kDepthFragment, "renderer's shadow depth");
     } catch (...) {
-        if (sceneProgram_) glDeleteProgram(sceneProgram_);
+        if (standingScene_.program) glDeleteProgram(standingScene_.program);
         throw;
     }
-    scene_ = SceneUniforms{glGetUniformLocation(sceneProgram_, "uViewProjection"),
-                           glGetUniformLocation(sceneProgram_, "uShadowMatrix"),
-                           glGetUniformLocation(sceneProgram_, "uNormalOffset"),
-                           glGetUniformLocation(sceneProgram_, "uLightDirection"),
-                           glGetUniformLocation(sceneProgram_, "uLightColor"),
-                           glGetUniformLocation(sceneProgram_, "uAmbient"),
-                           glGetUniformLocation(sceneProgram_, "uEmissive"),
-                           glGetUniformLocation(sceneProgram_, "uShadows"),
-                           glGetUniformLocation(sceneProgram_, "uShadowMap"),
-                           glGetUniformLocation(sceneProgram_, "uMovingMap"),
-                           glGetUniformLocation(sceneProgram_, "uMovingRect")};
     depthViewProjection_ = glGetUniformLocation(depthProgram_, "uLightViewProjection");
 
     for (int shape = 0; shape < kMeshShapeCount; ++shape) {
@@ -143,12 +142,36 @@ Renderer::Renderer(const RenderSettings& settings) : settings_(settings) {
 Renderer::~Renderer() {
     for (GpuMesh& mesh : meshes_) DestroyMesh(mesh);
     DestroyMesh(particleMesh_);
-    glDeleteProgram(sceneProgram_);
+    glDeleteProgram(standingScene_.program);
+    if (movingScene_.program) glDeleteProgram(movingScene_.program);
     glDeleteProgram(depthProgram_);
     glDeleteFramebuffers(1, &standingMap_.buffer);
     glDeleteTextures(1, &standingMap_.texture);
     if (movingMap_ != noMovingMap_) glDeleteTextures(1, &movingMap_);
     glDeleteTextures(1, &noMovingMap_);
+}
+
+Renderer::SceneProgram Renderer::LinkSceneProgram(bool movingShadows) {
+    SceneProgram scene;
+    if (movingShadows) {
+        const std::string fragment = std::string("#define MOVING_SHADOWS\n") + kSceneFragment;
+        scene.program = LinkProgram(kSceneVertex, fragment.c_str(), "renderer's moving shadows");
+    } else {
+        scene.program = LinkProgram(kSceneVertex, kSceneFragment, "renderer's scene");
+    }
+    const GLuint program = scene.program;
+    scene.uniforms = SceneUniforms{glGetUniformLocation(program, "uViewProjection"),
+                                   glGetUniformLocation(program, "uShadowMatrix"),
+                                   glGetUniformLocation(program, "uNormalOffset"),
+                                   glGetUniformLocation(program, "uLightDirection"),
+                                   glGetUniformLocation(program, "uLightColor"),
+                                   glGetUniformLocation(program, "uAmbient"),
+                                   glGetUniformLocation(program, "uEmissive"),
+                                   glGetUniformLocation(program, "uShadows"),
+                                   glGetUniformLocation(program, "uShadowMap"),
+                                   glGetUniformLocation(program, "uMovingMap"),
+                                   glGetUniformLocation(program, "uMovingRect")};
+    return scene;
 }
 
 void Renderer::CreateMesh(GpuMesh& mesh, const MeshData& data, CasterOutline* outline) {
@@ -175,6 +198,7 @@ void Renderer::CreateMesh(GpuMesh& mesh, const MeshData& data, CasterOutline* ou
                  corners.data(), GL_STATIC_DRAW);
     CreateStream(mesh, mesh.view);
     if (outline) {
+        CreateStream(mesh, mesh.movingShadowView);
         CreateStream(mesh, mesh.shadow);
         outline->corners.clear();
         for (const MeshVertex& corner : corners) outline->corners.push_back(corner.position);
@@ -214,7 +238,7 @@ void Renderer::CreateStream(const GpuMesh& mesh, InstanceStream& stream) {
 }
 
 void Renderer::DestroyMesh(GpuMesh& mesh) {
-    for (InstanceStream* stream : {&mesh.view, &mesh.shadow}) {
+    for (InstanceStream* stream : {&mesh.view, &mesh.movingShadowView, &mesh.shadow}) {
         glDeleteVertexArrays(1, &stream->vertexArray);
         glDeleteBuffers(1, &stream->buffer);
     }
@@ -363,18 +387,27 @@ void Renderer::DrawStandingCasters() {
     glCullFace(GL_BACK);
 }
 
-TexelRect Renderer::MovingCastersRect() const {
+Mat4 Renderer::WorldToTexels() const {
+    const auto size = static_cast<float>(shadowSize_);
+    return glm::scale(Mat4(1.0f), Vec3(size, size, 1.0f)) * kClipToTexture *
+           drawList_.ShadowMatrix();
+}
+
+float Renderer::TexelsPerUnit() const {
+    // The matrix's first row is the light's right axis divided by half the width of the map in
+    // the world.
     const Mat4& shadowMatrix = drawList_.ShadowMatrix();
-    const float size = static_cast<float>(shadowSize_);
-    // Texels per world unit: the matrix's first row is the light's right axis divided by half
-    // the width of the map in the world.
-    const float texelsPerUnit =
-        0.5f * size * glm::length(Vec3(shadowMatrix[0][0], shadowMatrix[1][0], shadowMatrix[2][0]));
-    Vec2 low(size), high(0.0f);
+    return 0.5f * static_cast<float>(shadowSize_) *
+           glm::length(Vec3(shadowMatrix[0][0], shadowMatrix[1][0], shadowMatrix[2][0]));
+}
+
+TexelRect Renderer::MovingCastersRect() const {
+    const Mat4 toTexels = WorldToTexels();
+    const float texelsPerUnit = TexelsPerUnit();
+    Vec2 low(static_cast<float>(shadowSize_)), high(0.0f);
     for (int shape = 0; shape < kMeshShapeCount; ++shape)
         for (const InstanceData& caster : casters_[static_cast<std::size_t>(shape)].moving) {
-            const Vec4 clip = shadowMatrix * caster.model[3];
-            const Vec2 centre = (Vec2(clip) * 0.5f + 0.5f) * size;
+            const Vec2 centre(toTexels * caster.model[3]);
             // One texel more on each side takes in every texel a triangle edge touches.
             const float radius =
                 InstanceRadius(caster, static_cast<MeshShape>(shape)) * texelsPerUnit + 1.0f;
@@ -396,9 +429,7 @@ void Renderer::DrawMovingCasters() {
     const TexelRect rect = MovingCastersRect();
     if (rect.Empty()) return;
     movingRaster_.Clear(rect);
-    const auto size = static_cast<float>(shadowSize_);
-    const Mat4 toMap =
-        glm::scale(Mat4(1.0f), Vec3(size, size, 1.0f)) * kClipToTexture * drawList_.ShadowMatrix();
+    const Mat4 toMap = WorldToTexels();
     for (std::size_t shape = 0; shape < casters_.size(); ++shape) {
         const CasterOutline& outline = outlines_[shape];
         for (const InstanceData& caster : casters_[shape].moving)
@@ -461,29 +492,85 @@ void Renderer::Draw(const Scene& scene, int width, int height) {
     glDisable(GL_CULL_FACE);
 }
 
-void Renderer::DrawView(GLuint target, int width, int height) {
+void Renderer::SortReceivers() {
+    const bool anyMoving = movingMap_ != noMovingMap_;
+    const Mat4 toTexels = WorldToTexels();
+    const float texelsPerUnit = TexelsPerUnit();
     for (int shape = 0; shape < kMeshShapeCount; ++shape) {
-        GpuMesh& mesh = meshes_[static_cast<std::size_t>(shape)];
-        Upload(mesh.view, drawList_.Visible(static_cast<MeshShape>(shape)));
+        const auto index = static_cast<std::size_t>(shape);
+        GpuMesh& mesh = meshes_[index];
+        const std::span<const InstanceData> visible =
+            drawList_.Visible(static_cast<MeshShape>(shape));
+        if (!anyMoving) {
+            Upload(mesh.view, visible);
+            Upload(mesh.movingShadowView, {});
+            continue;
+        }
+        // Most of the view lies beyond the moving casters' reach and reads the standing map
+        // alone: a software rasteriser shades every pixel with every lookup its program has.
+        Receivers& receivers = receivers_[index];
+        receivers.beyond.clear();
+        receivers.within.clear();
+        for (const InstanceData& instance : visible) {
+            const Vec2 centre(toTexels * instance.model[3]);
+            const float radius =
+                InstanceRadius(instance, static_cast<MeshShape>(shape)) * texelsPerUnit +
+                kLookupReachTexels;
+            const bool within = centre.x + radius > static_cast<float>(movingRect_.x0) &&
+                                centre.x - radius < static_cast<float>(movingRect_.x1) &&
+                                centre.y + radius > static_cast<float>(movingRect_.y0) &&
+                                centre.y - radius < static_cast<float>(movingRect_.y1);
+            (within ? receivers.within : receivers.beyond).push_back(instance);
+        }
+        Upload(mesh.view, receivers.beyond);
+        Upload(mesh.movingShadowView, receivers.within);
     }
-    Upload(particleMesh_.view, drawList_.Particles());
+}
 
+void Renderer::UseSceneProgram(const SceneProgram& scene, const SceneFrame& frame) {
+    const SceneUniforms& uniforms = scene.uniforms;
+    glUseProgram(scene.program);
+    glUniformMatrix4fv(uniforms.viewProjection, 1, GL_FALSE, glm::value_ptr(frame.viewProjection));
+    glUniformMatrix4fv(uniforms.shadowMatrix, 1, GL_FALSE, glm::value_ptr(frame.shadowMatrix));
+    glUniform1f(uniforms.normalOffset, frame.normalOffset);
+    glUniform3fv(uniforms.lightDirection, 1, glm::value_ptr(frame.light->direction));
+    glUniform3fv(uniforms.lightColor, 1, glm::value_ptr(frame.light->color));
+    glUniform3fv(uniforms.ambient, 1, glm::value_ptr(frame.light->ambient));
+    glUniform1i(uniforms.shadows, frame.shadows ? 1 : 0);
+    glUniform1i(uniforms.shadowMap, 0);
+    glUniform1i(uniforms.movingMap, 1);
+    // From the standing map's texture space to the moving casters' map.
+    const auto size = static_cast<float>(std::max(shadowSize_, 1));
+    glUniform4f(uniforms.movingRect, static_cast<float>(movingRect_.x0) / size,
+                static_cast<float>(movingRect_.y0) / size,
+                size / static_cast<float>(movingRect_.Width()),
+                size / static_cast<float>(movingRect_.Height()));
+    glUniform1f(uniforms.emissive, 0.0f);
+}
+
+void Renderer::DrawView(GLuint target, int width, int height) {
     const ViewData& view = drawList_.View();
-    const LightData& light = drawList_.Light();
-    const bool shadows = drawList_.HasShadows();
-    Mat4 shadowMatrix(1.0f);
-    float normalOffset = 0.0f;
-    if (shadows) {
+    SceneFrame frame;
+    frame.viewProjection = view.projection * view.view;
+    frame.light = &drawList_.Light();
+    frame.shadows = drawList_.HasShadows();
+    if (frame.shadows) {
         CreateStandingMap(ShadowMapTexels(settings_.shadowFit));
         DrawShadowMaps(target);
-        shadowMatrix = kClipToTexture * drawList_.ShadowMatrix();
+        frame.shadowMatrix = kClipToTexture * drawList_.ShadowMatrix();
         // One shadow texel in world units: the matrix's first row is the light's right axis
         // divided by the width of the map in the world.
-        const Vec3 mapRight(shadowMatrix[0][0], shadowMatrix[1][0], shadowMatrix[2][0]);
-        normalOffset =
+        const Vec3 mapRight(frame.shadowMatrix[0][0], frame.shadowMatrix[1][0],
+                            frame.shadowMatrix[2][0]);
+        frame.normalOffset =
             kNormalOffsetTexels / (static_cast<float>(shadowSize_) * glm::length(mapRight));
         stats_.shadowPass = true;
+    } else if (movingMap_ != noMovingMap_) {
+        glDeleteTextures(1, &movingMap_);
+        movingMap_ = noMovingMap_;
     }
+    SortReceivers();
+    Upload(particleMesh_.view, drawList_.Particles());
 
     glViewport(0, 0, width, height);
     // A view that mirrors the world turns every front face clockwise on the screen.
@@ -491,39 +578,32 @@ void Renderer::DrawView(GLuint target, int width, int height) {
     const Color& clear = view.clearColor;
     glClearColor(clear.x, clear.y, clear.z, clear.w);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glUseProgram(sceneProgram_);
-    glUniformMatrix4fv(scene_.viewProjection, 1, GL_FALSE,
-                       glm::value_ptr(view.projection * view.view));
-    glUniformMatrix4fv(scene_.shadowMatrix, 1, GL_FALSE, glm::value_ptr(shadowMatrix));
-    glUniform1f(scene_.normalOffset, normalOffset);
-    glUniform3fv(scene_.lightDirection, 1, glm::value_ptr(light.direction));
-    glUniform3fv(scene_.lightColor, 1, glm::value_ptr(light.color));
-    glUniform3fv(scene_.ambient, 1, glm::value_ptr(light.ambient));
-    glUniform1i(scene_.shadows, shadows ? 1 : 0);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, shadows ? standingMap_.texture : 0);
-    glUniform1i(scene_.shadowMap, 0);
     glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, shadows ? movingMap_ : noMovingMap_);
-    glUniform1i(scene_.movingMap, 1);
-    // From the standing map's texture space to the moving casters' map.
-    const TexelRect& moving = shadows ? movingRect_ : TexelRect{0, 0, 1, 1};
-    const auto size = static_cast<float>(std::max(shadowSize_, 1));
-    glUniform4f(scene_.movingRect, static_cast<float>(moving.x0) / size,
-                static_cast<float>(moving.y0) / size, size / static_cast<float>(moving.Width()),
-                size / static_cast<float>(moving.Height()));
+    glBindTexture(GL_TEXTURE_2D, movingMap_);
     glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, frame.shadows ? standingMap_.texture : 0);
 
+    // What the moving casters' shadows may reach first: it is near them, in front of the rest
+    // as often as not. Made when first needed, so that the first frame goes to the screen
+    // sooner.
+    bool anyWithin = false;
+    for (const GpuMesh& mesh : meshes_) anyWithin = anyWithin || mesh.movingShadowView.count > 0;
+    if (anyWithin) {
+        if (!movingScene_.program) movingScene_ = LinkSceneProgram(true);
+        UseSceneProgram(movingScene_, frame);
+        for (const GpuMesh& mesh : meshes_) DrawStream(mesh, mesh.movingShadowView);
+    }
+    UseSceneProgram(standingScene_, frame);
     // Particles glow: they show their own colour whatever the light.
-    glUniform1f(scene_.emissive, 1.0f);
+    glUniform1f(standingScene_.uniforms.emissive, 1.0f);
     DrawStream(particleMesh_, particleMesh_.view);
+    glUniform1f(standingScene_.uniforms.emissive, 0.0f);
     // The shapes with the fewest instances first: props before the ground they stand on, so the
     // depth test skips the ground where they cover it.
     std::array<const GpuMesh*, kMeshShapeCount> order;
     for (std::size_t shape = 0; shape < order.size(); ++shape) order[shape] = &meshes_[shape];
     std::sort(order.begin(), order.end(),
               [](const GpuMesh* a, const GpuMesh* b) { return a->view.count < b->view.count; });
-    glUniform1f(scene_.emissive, 0.0f);
     for (const GpuMesh* mesh : order) DrawStream(*mesh, mesh->view);
     stats_.instances = drawList_.InstanceCount();
 }

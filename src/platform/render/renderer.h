@@ -58,8 +58,9 @@ struct RenderStats {
 /// the shadow pass is most of a frame, and the sun and most casters stand still: the casters
 /// that stand are kept in a map of their own, drawn again only when the fit moves a step or one
 /// of them moves, appears or goes. The few that move are drawn each frame on the CPU
-/// (DepthRaster) into a small map over the rectangle they cover, which the view reads beside the
-/// standing one. Needs a current OpenGL 3.3 core or OpenGL ES 3.0 context for its whole life.
+/// (DepthRaster) into a small map over the rectangle they cover, which the instances within
+/// their shadows' reach read beside the standing one, with a program of their own. Needs a
+/// current OpenGL 3.3 core or OpenGL ES 3.0 context for its whole life.
 class Renderer {
 public:
     /// Compiles the shaders and uploads the shapes; throws RenderError when the driver refuses.
@@ -98,7 +99,9 @@ private:
         GLuint vertexBuffer = 0;
         GLuint indexBuffer = 0;
         GLsizei indexCount = 0;
+        /// The instances the moving casters' shadows cannot reach, and those they may reach.
         InstanceStream view;
+        InstanceStream movingShadowView;
         InstanceStream shadow;
     };
 
@@ -147,6 +150,36 @@ private:
     /// Lists this frame's moving casters; with `regroup`, first tells anew which casters stand
     /// (those that did not move since the last frame).
     void SortCasters(bool regroup);
+    /// The uniforms of a scene program.
+    struct SceneUniforms {
+        GLint viewProjection, shadowMatrix, normalOffset, lightDirection, lightColor, ambient,
+            emissive, shadows, shadowMap, movingMap, movingRect;
+    };
+    /// A program that shades the view, with the moving casters' map or without it.
+    struct SceneProgram {
+        GLuint program = 0;
+        SceneUniforms uniforms{};
+    };
+    /// What every scene program reads in a frame.
+    struct SceneFrame {
+        Mat4 viewProjection{1.0f};
+        Mat4 shadowMatrix{1.0f};
+        float normalOffset = 0.0f;
+        const LightData* light = nullptr;
+        bool shadows = false;
+    };
+    /// Links the program that shades the view; with `movingShadows`, it reads the moving
+    /// casters' map too.
+    static SceneProgram LinkSceneProgram(bool movingShadows);
+    /// Makes `scene` current with this frame's uniforms (and nothing glowing).
+    void UseSceneProgram(const SceneProgram& scene, const SceneFrame& frame);
+    /// Uploads the visible instances, those that the moving casters' shadows may reach apart
+    /// from the rest.
+    void SortReceivers();
+    /// Takes world space to the standing map's texels: x and y in texels, z the depth.
+    Mat4 WorldToTexels() const;
+    /// Shadow-map texels along one unit of the world.
+    float TexelsPerUnit() const;
     /// Clears the standing map and draws the standing casters into it.
     void DrawStandingCasters();
     /// The texels this frame's moving casters may cover, with a texel to spare all round.
@@ -160,7 +193,9 @@ private:
     RenderSettings settings_;
     DrawList drawList_;
     RenderStats stats_;
-    GLuint sceneProgram_ = 0;
+    SceneProgram standingScene_;
+    /// Linked when a frame first has moving casters' shadows to show.
+    SceneProgram movingScene_;
     GLuint depthProgram_ = 0;
     std::array<GpuMesh, kMeshShapeCount> meshes_;
     GpuMesh particleMesh_;
@@ -179,11 +214,13 @@ private:
     Mat4 standingMatrix_{1.0f};
     std::array<CasterCache, kMeshShapeCount> casters_;
 
-    struct SceneUniforms {
-        GLint viewProjection, shadowMatrix, normalOffset, lightDirection, lightColor, ambient,
-            emissive, shadows, shadowMap, movingMap, movingRect;
-    } scene_{};
     GLint depthViewProjection_ = -1;
+    /// One shape's visible instances, beyond the moving casters' reach and within it.
+    struct Receivers {
+        std::vector<InstanceData> beyond;
+        std::vector<InstanceData> within;
+    };
+    std::array<Receivers, kMeshShapeCount> receivers_;
 };
 
 }  // namespace platform
