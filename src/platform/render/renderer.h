@@ -203,7 +203,7 @@ private:
     ShadowMap standingMap_;
     /// The moving casters' depths over `movingRect_` of the standing map, drawn this frame.
     GLuint movingMap_ = 0;
-    TexelRect movingRect_;
+    TexelRect movingRect_{0, 0, 1, 1};
     /// A moving casters' map of one texel, as far as can be: lit wherever it is read.
     GLuint noMovingMap_ = 0;
     DepthRaster movingRaster_;
