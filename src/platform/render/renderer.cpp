@@ -111,6 +111,18 @@ constexpr float kNormalOffsetTexels = 1.5f;
 /// normal offset, and the texel on each side that a filtered lookup compares.
 constexpr float kLookupReachTexels = kNormalOffsetTexels + 1.5f;
 
+/// How the shadow maps bound to GL_TEXTURE_2D are read: one filtered lookup compares the four
+/// nearest depths with the surface's. What lies beside a map is lit by the scene shader's own
+/// test: OpenGL ES has no border colour.
+void SetShadowSampling() {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+}
+
 const void* BufferOffset(std::size_t bytes) {
     return reinterpret_cast<const void*>(static_cast<std::uintptr_t>(bytes));
 }
@@ -147,7 +159,7 @@ Renderer::~Renderer() {
     glDeleteProgram(depthProgram_);
     glDeleteFramebuffers(1, &standingMap_.buffer);
     glDeleteTextures(1, &standingMap_.texture);
-    if (movingMap_ != noMovingMap_) glDeleteTextures(1, &movingMap_);
+    DropMovingMap();
     glDeleteTextures(1, &noMovingMap_);
 }
 
@@ -278,14 +290,7 @@ void Renderer::CreateShadowMap(ShadowMap& map, int size) {
     glBindTexture(GL_TEXTURE_2D, map.texture);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
                  GL_UNSIGNED_INT, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    // What lies beside the map is lit by the scene shader's own test: OpenGL ES has no border
-    // colour.
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    SetShadowSampling();
     glBindFramebuffer(GL_FRAMEBUFFER, map.buffer);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, map.texture, 0);
     const GLenum noColour = GL_NONE;
@@ -309,12 +314,7 @@ GLuint Renderer::CreateMovingMap(const TexelRect& rect, std::span<const float> d
     glBindTexture(GL_TEXTURE_2D, texture);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT32F, rect.Width(), rect.Height(), 0,
                  GL_DEPTH_COMPONENT, GL_FLOAT, depths.data());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    SetShadowSampling();
     return texture;
 }
 
@@ -422,10 +422,14 @@ TexelRect Renderer::MovingCastersRect() const {
     return rect;
 }
 
-void Renderer::DrawMovingCasters() {
+void Renderer::DropMovingMap() {
     if (movingMap_ != noMovingMap_) glDeleteTextures(1, &movingMap_);
     movingMap_ = noMovingMap_;
     movingRect_ = TexelRect{0, 0, 1, 1};
+}
+
+void Renderer::DrawMovingCasters() {
+    DropMovingMap();
     const TexelRect rect = MovingCastersRect();
     if (rect.Empty()) return;
     movingRaster_.Clear(rect);
@@ -493,7 +497,14 @@ void Renderer::Draw(const Scene& scene, int width, int height) {
 }
 
 void Renderer::SortReceivers() {
-    const bool anyMoving = movingMap_ != noMovingMap_;
+    if (movingMap_ == noMovingMap_) {
+        for (int shape = 0; shape < kMeshShapeCount; ++shape) {
+            GpuMesh& mesh = meshes_[static_cast<std::size_t>(shape)];
+            Upload(mesh.view, drawList_.Visible(static_cast<MeshShape>(shape)));
+            Upload(mesh.movingShadowView, {});
+        }
+        return;
+    }
     const Mat4 toTexels = WorldToTexels();
     const float texelsPerUnit = TexelsPerUnit();
     for (int shape = 0; shape < kMeshShapeCount; ++shape) {
@@ -501,11 +512,6 @@ void Renderer::SortReceivers() {
         GpuMesh& mesh = meshes_[index];
         const std::span<const InstanceData> visible =
             drawList_.Visible(static_cast<MeshShape>(shape));
-        if (!anyMoving) {
-            Upload(mesh.view, visible);
-            Upload(mesh.movingShadowView, {});
-            continue;
-        }
         // Most of the view lies beyond the moving casters' reach and reads the standing map
         // alone: a software rasteriser shades every pixel with every lookup its program has.
         Receivers& receivers = receivers_[index];
@@ -565,9 +571,8 @@ void Renderer::DrawView(GLuint target, int width, int height) {
         frame.normalOffset =
             kNormalOffsetTexels / (static_cast<float>(shadowSize_) * glm::length(mapRight));
         stats_.shadowPass = true;
-    } else if (movingMap_ != noMovingMap_) {
-        glDeleteTextures(1, &movingMap_);
-        movingMap_ = noMovingMap_;
+    } else {
+        DropMovingMap();
     }
     SortReceivers();
     Upload(particleMesh_.view, drawList_.Particles());

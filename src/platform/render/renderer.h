@@ -184,6 +184,9 @@ private:
     void DrawStandingCasters();
     /// The texels this frame's moving casters may cover, with a texel to spare all round.
     TexelRect MovingCastersRect() const;
+    /// Deletes the moving casters' map of the frame before, and takes the one that is lit
+    /// everywhere in its place.
+    void DropMovingMap();
     /// Draws this frame's moving casters into a new moving casters' map, or takes the one that
     /// is lit everywhere when none move.
     void DrawMovingCasters();
